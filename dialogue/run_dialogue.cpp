@@ -1,0 +1,5 @@
+#include "dialogue/dialogue.h"
+
+#include "platform/terminal.h"
+
+void RunDialogue() { EndProgram(0); }

@@ -1,0 +1,26 @@
+// The text console: the screen of the dialogue, the formula messages and the keyboard.
+#pragma once
+
+#include <cstdint>
+
+void ClrScr();
+void TextColor(int color);         // 7 light grey, 15 white
+void GotoXY(int column, int row);  // counted from 1
+void WriteText(const char* text);
+void WriteInteger(long value);
+void WriteLineEnd();
+void WriteLine(const char* text);
+
+// Reads one line into buffer, at most maxLength bytes and a NUL; the rest of the line is
+// discarded. withHistory lets Up and Down recall earlier lines. Returns false at the end of input,
+// with an empty buffer.
+bool ReadLine(char* buffer, int maxLength, bool withHistory);
+
+// Reads a whole number: blanks and empty lines before it are skipped, the number ends at the next
+// blank or line end and the rest of its line is discarded. isNumber is false for a word that is
+// not a whole number in the 32-bit range. Returns false at the end of input.
+bool ReadWholeNumber(int32_t& value, bool& isNumber);
+
+// The key wait of the graph: KeyPressed tells without waiting long whether a key is there.
+bool KeyPressed();
+void ReadKey();

@@ -1,0 +1,28 @@
+// How the graphics screen reaches the user, chosen once per run.
+#pragma once
+
+#include <string>
+
+#include "platform/framebuffer.h"
+#include "platform/terminal.h"
+
+enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty };
+
+// The display for this run: KRIVKA_DISPLAY if set, else asks the terminal at the first call.
+DisplayKind ChooseDisplay();
+
+// Pixel size of one character cell: TIOCGWINSZ where plausible, else the terminal's reply,
+// else 10x20.
+void CellSize(int& width, int& height);
+
+// Forgets the choice, for tests that run several scripted terminals in one process.
+void ResetDisplayChoice();
+
+// Pixel pictures for the whole screen, scaled to the window and placed at its top-left corner.
+// window.columns and window.rows of 0 mean there is no window (a pipe): factor 1.
+std::string SixelPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
+                         int cellHeight);
+std::string KittyPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
+                         int cellHeight);
+// Removes the kitty picture again.
+std::string KittyDelete();

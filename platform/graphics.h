@@ -1,0 +1,27 @@
+// The graphics screen: a 16-colour framebuffer that the plot draws on, shown on the terminal.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/framebuffer.h"
+
+// driver 0 asks for detection; both may be written. The result is read with GraphResult.
+void InitGraph(int16_t& driver, int16_t& mode, const char* driverDirectory);
+int16_t GraphResult();  // 0 success
+void CloseGraph();
+int16_t GetMaxX();
+int16_t GetMaxY();
+void SetColor(int16_t color);
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void OutTextXY(int16_t x, int16_t y, const char* text);
+int16_t TextWidth(const char* text);
+int16_t TextHeight(const char* text);
+uint8_t GetPixel(int16_t x, int16_t y);
+
+// For tests and tools: while width and height are positive, InitGraph opens an in-memory screen
+// of that size that is never shown. 0, 0 goes back to the terminal.
+void UseMemoryScreen(int width, int height);
+
+// Shows the finished picture when it is due: the first time the key wait asks, and again after
+// the window changed size. Does nothing while the graphics screen is closed.
+void PresentGraphIfDue();

@@ -1,0 +1,74 @@
+// The one place that touches the terminal: bytes out, bytes in, modes, sizes and the restore.
+// A backend can be swapped in, so that tests run the whole program against a scripted terminal.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct WindowSize {
+    int columns = 0;
+    int rows = 0;
+    int xPixels = 0;  // 0 where the terminal does not say
+    int yPixels = 0;
+};
+
+class TerminalBackend {
+public:
+    virtual ~TerminalBackend() = default;
+    virtual bool InputIsTerminal() = 0;
+    virtual bool OutputIsTerminal() = 0;
+    // True when the program may talk to the terminal without being stopped (foreground group).
+    virtual bool InForeground() = 0;
+    virtual const char* Environment(const char* name) = 0;
+    // Writes everything; false when the output is gone.
+    virtual bool Write(const char* data, size_t length) = 0;
+    // Waits at most timeoutMs (negative: without limit) for input. Returns the number of bytes
+    // read, 0 when the time ran out, -1 at the end of input.
+    virtual int Read(char* buffer, int capacity, int timeoutMs) = 0;
+    virtual bool GetWindowSize(WindowSize& size) = 0;
+    virtual void SetRawMode(bool raw) = 0;
+    // True once after each change of the window size.
+    virtual bool TakeResize() = 0;
+    // Monotonic milliseconds, for the waits of the key reader.
+    virtual long long NowMs() = 0;
+};
+
+// The backend in use; the real terminal unless a test installed another one.
+TerminalBackend& Terminal();
+// Installs a backend (nullptr: back to the real terminal) and forgets all cached terminal state.
+void SetTerminalBackend(TerminalBackend* backend);
+
+bool OutputIsTerminal();
+bool InputIsTerminal();
+// Output is a terminal that understands escape sequences (not TERM=dumb).
+bool OutputUsesEscapes();
+bool LocaleIsUtf8();
+const char* Environment(const char* name);
+
+// Buffered output, written in one piece by FlushOutput.
+void WriteOutput(std::string_view bytes);
+void FlushOutput();
+
+// Raw mode without echo for the line editor and the key wait; off again by RestoreTerminal.
+void EnterRawMode();
+void LeaveRawMode();
+
+// The graphics screen lives on the alternate screen with the cursor hidden.
+void EnterAlternateScreen();
+void LeaveAlternateScreen();
+
+// Marks that an escape string (a picture) is being written, so that an interrupt can close it.
+void BeginEscapeString();
+void EndEscapeString();
+
+// Puts the terminal back as the program found it: ends an unfinished escape string, shows the
+// cursor, leaves the alternate screen, resets colours and leaves raw mode. Safe to call twice.
+void RestoreTerminal();
+
+// Restores the terminal, flushes and ends the program.
+[[noreturn]] void EndProgram(int exitCode);
+
+// Returns a hook that ends the program instead of exiting, for tests; nullptr restores exit.
+using ExitHook = void (*)(int exitCode);
+void SetExitHook(ExitHook hook);
