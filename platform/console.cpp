@@ -1,34 +1,174 @@
-// Provisional plain console; the terminal editor replaces ReadLine and the keys.
 #include "platform/console.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/line_editor.h"
 #include "platform/terminal.h"
 
-void ClrScr() {}
-void TextColor(int) {}
-void GotoXY(int, int) {}
-void WriteText(const char* text) { WriteOutput(text); }
-void WriteInteger(long value) { WriteOutput(std::to_string(value)); }
-void WriteLineEnd() { WriteOutput("\n"); }
+namespace {
+
+// The column the next character lands in, from 0: the line editor starts drawing there.
+int cursorColumn = 0;
+// Formulas typed in this run, for Up and Down; never written anywhere.
+std::vector<std::string> history;
+
+// The console's colour numbers are those of the PC palette, whose order differs from ANSI's.
+const int ansiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void Advance(const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '\n' || *c == '\r') cursorColumn = 0;
+        else if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) ++cursorColumn;
+    }
+}
+
+int WindowWidth() {
+    WindowSize size;
+    if (Terminal().GetWindowSize(size) && size.columns > 0) return size.columns;
+    return 80;
+}
+
+void CopyLine(const std::string& line, char* buffer, int maxLength) {
+    size_t length = std::min(line.size(), static_cast<size_t>(maxLength));
+    std::memcpy(buffer, line.data(), length);
+    buffer[length] = '\0';
+}
+
+bool EditLine(std::string& line, bool withHistory, int maxLength) {
+    EnterRawMode();
+    const bool draw = OutputUsesEscapes();
+    LineEditor editor;
+    StartEditing(editor, withHistory ? &history : nullptr, static_cast<size_t>(maxLength));
+    LineView view;
+    view.startColumn = cursorColumn;
+    view.width = WindowWidth();
+    for (;;) {
+        Key key;
+        ReadEvent(key, -1);
+        if (key.kind == KeyKind::Reply) continue;
+        EditOutcome outcome = ApplyEditKey(editor, key);
+        if (outcome == EditOutcome::Editing) {
+            if (editor.refused) WriteOutput("\a");
+            if (draw) WriteOutput(RedrawLine(editor, view));
+            FlushOutput();
+            continue;
+        }
+        if (draw) WriteOutput(MoveToLineEnd(editor, view));
+        WriteLineEnd();
+        if (outcome == EditOutcome::EndOfInput) {
+            line.clear();
+            return false;
+        }
+        line = editor.text;
+        if (withHistory && !line.empty() && (history.empty() || history.back() != line))
+            history.push_back(line);
+        return true;
+    }
+}
+
+}  // namespace
+
+void ClrScr() {
+    if (OutputUsesEscapes()) WriteOutput("\x1b[H\x1b[2J");
+    cursorColumn = 0;
+}
+
+void TextColor(int color) {
+    if (!OutputUsesEscapes()) return;
+    int base = color >= 8 ? 90 : 30;
+    WriteOutput("\x1b[0;" + std::to_string(base + ansiColor[color & 7]) + "m");
+}
+
+void GotoXY(int column, int row) {
+    if (!OutputUsesEscapes()) return;
+    WriteOutput("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+    cursorColumn = column - 1;
+}
+
+void WriteText(const char* text) {
+    WriteOutput(text);
+    Advance(text);
+}
+
+void WriteInteger(long value) { WriteText(std::to_string(value).c_str()); }
+
+void WriteLineEnd() {
+    WriteOutput(OutputUsesEscapes() ? "\r\n" : "\n");
+    cursorColumn = 0;
+}
+
 void WriteLine(const char* text) {
     WriteText(text);
     WriteLineEnd();
 }
 
-bool ReadLine(char* buffer, int maxLength, bool) {
+bool ReadLine(char* buffer, int maxLength, bool withHistory) {
     FlushOutput();
-    buffer[0] = '\0';
-    return maxLength >= 0;
+    std::string line;
+    bool more;
+    if (InputIsTerminal()) {
+        more = EditLine(line, withHistory, maxLength);
+    } else {
+        more = ReadInputLine(line);
+        // The input is not shown, but what follows starts on a line of its own.
+        WriteLineEnd();
+    }
+    CopyLine(line, buffer, maxLength);
+    FlushOutput();
+    return more;
 }
 
 bool ReadWholeNumber(int32_t& value, bool& isNumber) {
-    value = 0;
-    isNumber = false;
+    char line[formulaLineBytes + 1];
+    for (;;) {
+        if (!ReadLine(line, formulaLineBytes, false)) return false;
+        const char* c = line;
+        while (*c == ' ' || *c == '\t') ++c;
+        if (*c == '\0') continue;  // empty lines are skipped
+        bool negative = *c == '-';
+        if (*c == '+' || *c == '-') ++c;
+        long long magnitude = 0;
+        int digits = 0;
+        while (*c >= '0' && *c <= '9') {
+            if (magnitude <= 1LL << 32) magnitude = magnitude * 10 + (*c - '0');
+            ++c;
+            ++digits;
+        }
+        long long number = negative ? -magnitude : magnitude;
+        isNumber = digits > 0 && (*c == '\0' || *c == ' ' || *c == '\t') &&
+                   number >= INT32_MIN && number <= INT32_MAX;
+        value = isNumber ? static_cast<int32_t>(number) : 0;
+        return true;
+    }
+}
+
+bool KeyPressed() {
+    PresentGraphIfDue();
+    FlushOutput();
+    if (!InputIsTerminal()) return true;
+    EnterRawMode();
+    Key key;
+    while (ReadEvent(key, 50)) {
+        if (key.kind == KeyKind::Reply) continue;
+        UnreadEvent(key);
+        return true;
+    }
     return false;
 }
 
-bool KeyPressed() { return true; }
-void ReadKey() {}
+void ReadKey() {
+    if (!InputIsTerminal()) {
+        std::string line;
+        ReadInputLine(line);
+        return;
+    }
+    Key key;
+    do {
+        ReadEvent(key, -1);
+    } while (key.kind == KeyKind::Reply);
+}

@@ -16,6 +16,9 @@ void WriteLine(const char* text);
 // with an empty buffer.
 bool ReadLine(char* buffer, int maxLength, bool withHistory);
 
+// The longest line the prompts keep.
+inline constexpr int formulaLineBytes = 80;
+
 // Reads a whole number: blanks and empty lines before it are skipped, the number ends at the next
 // blank or line end and the rest of its line is discarded. isNumber is false for a word that is
 // not a whole number in the 32-bit range. Returns false at the end of input.

@@ -1,0 +1,108 @@
+#include "platform/keyboard.h"
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "platform/terminal.h"
+
+namespace {
+
+// How long a lone Escape waits for the rest of a sequence.
+constexpr int escapeWaitMs = 100;
+constexpr int escapeWaitWithRepliesMs = 1000;
+
+struct KeyboardState {
+    InputDecoder decoder;
+    std::deque<Key> keys;
+    std::string lineBytes;  // input that is not a terminal, not yet cut into lines
+    bool ended = false;
+    bool lateReplies = false;
+    long long lastByteAt = 0;
+};
+
+KeyboardState keyboard;
+
+void Decode(const char* bytes, int length) {
+    std::vector<Key> keys;
+    DecodeBytes(keyboard.decoder, std::string_view(bytes, static_cast<size_t>(length)), keys);
+    keyboard.keys.insert(keyboard.keys.end(), keys.begin(), keys.end());
+}
+
+}  // namespace
+
+bool ReadEvent(Key& key, int timeoutMs) {
+    TerminalBackend& terminal = Terminal();
+    const long long start = terminal.NowMs();
+    for (;;) {
+        if (!keyboard.keys.empty()) {
+            key = keyboard.keys.front();
+            keyboard.keys.pop_front();
+            return true;
+        }
+        if (keyboard.ended) {
+            key = Key{};
+            key.kind = KeyKind::EndOfInput;
+            return true;
+        }
+        long long now = terminal.NowMs();
+        int wait = timeoutMs < 0 ? -1 : static_cast<int>(std::max(0LL, start + timeoutMs - now));
+        int escapeWait = keyboard.lateReplies ? escapeWaitWithRepliesMs : escapeWaitMs;
+        bool holdingEscape = AwaitsEscapeFollowUp(keyboard.decoder);
+        if (holdingEscape) {
+            int left = static_cast<int>(std::max(0LL, keyboard.lastByteAt + escapeWait - now));
+            wait = wait < 0 ? left : std::min(wait, left);
+        }
+        char buffer[256];
+        int n = terminal.Read(buffer, sizeof buffer, wait);
+        now = terminal.NowMs();
+        if (n > 0) {
+            keyboard.lastByteAt = now;
+            Decode(buffer, n);
+            continue;
+        }
+        if (n < 0) {
+            Key escape;
+            if (ResolveLoneEscape(keyboard.decoder, escape)) keyboard.keys.push_back(escape);
+            ResetDecoder(keyboard.decoder);
+            keyboard.ended = true;
+            continue;
+        }
+        if (holdingEscape && now - keyboard.lastByteAt >= escapeWait) {
+            Key escape;
+            if (ResolveLoneEscape(keyboard.decoder, escape)) keyboard.keys.push_back(escape);
+            continue;
+        }
+        if (timeoutMs >= 0 && now - start >= timeoutMs) return false;
+    }
+}
+
+void UnreadEvent(const Key& key) { keyboard.keys.push_front(key); }
+
+void ExpectLateReplies(bool expected) { keyboard.lateReplies = expected; }
+
+bool ReadInputLine(std::string& line) {
+    line.clear();
+    for (;;) {
+        size_t end = keyboard.lineBytes.find('\n');
+        if (end != std::string::npos) {
+            line.assign(keyboard.lineBytes, 0, end);
+            keyboard.lineBytes.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return true;
+        }
+        if (keyboard.ended) {
+            // A last line without its end still counts.
+            if (keyboard.lineBytes.empty()) return false;
+            line.swap(keyboard.lineBytes);
+            keyboard.lineBytes.clear();
+            return true;
+        }
+        char buffer[4096];
+        int n = Terminal().Read(buffer, sizeof buffer, -1);
+        if (n < 0) keyboard.ended = true;
+        if (n > 0) keyboard.lineBytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+void ResetKeyboard() { keyboard = KeyboardState{}; }

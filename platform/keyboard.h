@@ -1,0 +1,24 @@
+// The key reader: terminal bytes through the one input decoder, with the waits it needs.
+#pragma once
+
+#include <string>
+
+#include "platform/input_decoder.h"
+
+// Waits at most timeoutMs (negative: without limit) for the next key or reply; false when the
+// time ran out. After the end of input every call gives EndOfInput.
+bool ReadEvent(Key& key, int timeoutMs);
+
+// Puts a key back, to be read again before anything else.
+void UnreadEvent(const Key& key);
+
+// While the terminal still owes replies, an Escape waits longer for what may follow it, so the
+// start of a late reply is not taken for the Escape key.
+void ExpectLateReplies(bool expected);
+
+// Input that is not a terminal comes in lines: the next line without its end. False at the end
+// of input.
+bool ReadInputLine(std::string& line);
+
+// Forgets buffered input and the end of input, for tests that swap the terminal.
+void ResetKeyboard();

@@ -1,0 +1,64 @@
+#include "platform/text_file.h"
+
+#include <cerrno>
+
+namespace {
+
+int ErrorNumber(int error) {
+    switch (error) {
+        case ENOENT: return fileNotFound;
+        case ENOTDIR: return pathNotFound;
+        case EACCES:
+        case EPERM: return accessDenied;
+        default: return diskReadError;
+    }
+}
+
+// A file that opened and then fails to read: access and path errors no longer apply.
+int ReadErrorNumber() { return errno == EACCES ? accessDenied : diskReadError; }
+
+}  // namespace
+
+void OpenTextFile(TextFile& file, const char* name, int& ioResult) {
+    errno = 0;
+    file.handle = std::fopen(name, "r");
+    ioResult = file.handle == nullptr ? ErrorNumber(errno) : 0;
+}
+
+bool AtEndOfFile(TextFile& file, int& ioResult) {
+    errno = 0;
+    int c = std::getc(file.handle);
+    ioResult = 0;
+    if (c == EOF) {
+        if (std::ferror(file.handle)) ioResult = ReadErrorNumber();
+        return true;
+    }
+    std::ungetc(c, file.handle);
+    return false;
+}
+
+void ReadTextLine(TextFile& file, char* line, int& ioResult) {
+    int length = 0;
+    int c;
+    errno = 0;
+    while ((c = std::getc(file.handle)) != EOF && c != '\n') {
+        if (length < textLineLength) line[length++] = static_cast<char>(c);
+    }
+    if (length > 0 && line[length - 1] == '\r') --length;
+    line[length] = '\0';
+    ioResult = std::ferror(file.handle) ? ReadErrorNumber() : 0;
+}
+
+void CloseTextFile(TextFile& file) {
+    if (file.handle != nullptr) std::fclose(file.handle);
+    file.handle = nullptr;
+}
+
+const char* IoErrorReason(int ioResult) {
+    switch (ioResult) {
+        case fileNotFound: return "soubor neexistuje";
+        case pathNotFound: return "cesta k souboru neexistuje";
+        case accessDenied: return "pristup odepren";
+        default: return "soubor nelze cist";
+    }
+}
