@@ -1,0 +1,10 @@
+#include "formula/formula.h"
+#include "platform/console.h"
+#include "platform/terminal.h"
+
+void FailFormula(const char* message) {
+    WriteText("Doslo k chybe: ");
+    WriteText(message);
+    WriteLineEnd();
+    EndProgram(0);
+}

@@ -1,0 +1,3 @@
+#include "formula/formula.h"
+
+Formula formula;
