@@ -38,6 +38,10 @@ bool ReadEvent(Key& key, int timeoutMs) {
         if (!keyboard.keys.empty()) {
             key = keyboard.keys.front();
             keyboard.keys.pop_front();
+            // The device attributes come last of all replies: nothing more is owed after them.
+            if (key.kind == KeyKind::Reply && key.sequence.rfind("[?", 0) == 0 &&
+                key.sequence.back() == 'c')
+                keyboard.lateReplies = false;
             return true;
         }
         if (keyboard.ended) {

@@ -1,0 +1,74 @@
+#include "tests/support/scripted_terminal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/display.h"
+#include "platform/keyboard.h"
+
+const char* ScriptedTerminal::Environment(const char* name) {
+    auto found = environment.find(name);
+    return found == environment.end() ? nullptr : found->second.c_str();
+}
+
+bool ScriptedTerminal::Write(const char* data, size_t length) {
+    std::string written(data, length);
+    output += written;
+    if (responder) responder(written, *this);
+    return true;
+}
+
+int ScriptedTerminal::Read(char* buffer, int capacity, int timeoutMs) {
+    if (input.empty()) {
+        // A silent terminal lets time pass; a wait without limit would never end, so it ends
+        // the input like everything else that runs out of script.
+        if (endWhenEmpty || timeoutMs < 0) return -1;
+        clock += timeoutMs;
+        return 0;
+    }
+    InputChunk& next = input.front();
+    if (timeoutMs >= 0 && next.delayMs > timeoutMs) {
+        clock += timeoutMs;
+        next.delayMs -= timeoutMs;
+        return 0;
+    }
+    clock += next.delayMs;
+    next.delayMs = 0;
+    int n = static_cast<int>(std::min<size_t>(next.bytes.size(), static_cast<size_t>(capacity)));
+    std::memcpy(buffer, next.bytes.data(), static_cast<size_t>(n));
+    next.bytes.erase(0, static_cast<size_t>(n));
+    if (next.bytes.empty()) input.pop_front();
+    return n;
+}
+
+bool ScriptedTerminal::GetWindowSize(WindowSize& size) {
+    if (!outputTerminal) return false;
+    size = window;
+    return true;
+}
+
+bool ScriptedTerminal::TakeResize() {
+    bool was = resizePending;
+    resizePending = false;
+    return was;
+}
+
+namespace {
+
+void ThrowProgramEnded(int exitCode) { throw ProgramEnded{exitCode}; }
+
+}  // namespace
+
+ScriptedTerminalScope::ScriptedTerminalScope(ScriptedTerminal& terminal) {
+    SetTerminalBackend(&terminal);
+    ResetKeyboard();
+    ResetDisplayChoice();
+    SetExitHook(ThrowProgramEnded);
+}
+
+ScriptedTerminalScope::~ScriptedTerminalScope() {
+    SetExitHook(nullptr);
+    SetTerminalBackend(nullptr);
+    ResetKeyboard();
+    ResetDisplayChoice();
+}

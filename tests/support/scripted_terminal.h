@@ -1,0 +1,58 @@
+// A terminal for tests: scripted input with virtual time, recorded output, optional replies.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/terminal.h"
+
+struct InputChunk {
+    std::string bytes;
+    int delayMs = 0;  // virtual time before the chunk arrives
+};
+
+class ScriptedTerminal : public TerminalBackend {
+public:
+    bool inputTerminal = true;
+    bool outputTerminal = true;
+    bool foreground = true;
+    std::map<std::string, std::string> environment{{"TERM", "xterm-256color"},
+                                                   {"LANG", "C.UTF-8"}};
+    WindowSize window{80, 25, 0, 0};
+    std::deque<InputChunk> input;
+    std::string output;
+    long long clock = 0;
+    bool resizePending = false;
+    bool rawMode = false;
+    // When the script runs out: the end of input, or a terminal that stays silent.
+    bool endWhenEmpty = true;
+    // Sees every write; may queue replies as a terminal would.
+    std::function<void(const std::string& written, ScriptedTerminal& terminal)> responder;
+
+    void Type(const std::string& bytes, int delayMs = 0) { input.push_back({bytes, delayMs}); }
+
+    bool InputIsTerminal() override { return inputTerminal; }
+    bool OutputIsTerminal() override { return outputTerminal; }
+    bool InForeground() override { return foreground; }
+    const char* Environment(const char* name) override;
+    bool Write(const char* data, size_t length) override;
+    int Read(char* buffer, int capacity, int timeoutMs) override;
+    bool GetWindowSize(WindowSize& size) override;
+    void SetRawMode(bool raw) override { rawMode = raw; }
+    bool TakeResize() override;
+    long long NowMs() override { return clock; }
+};
+
+// Installs a scripted terminal for one test and puts the real one back afterwards; the program's
+// end is turned into a ProgramEnded exception carrying the exit code.
+struct ProgramEnded {
+    int exitCode;
+};
+
+class ScriptedTerminalScope {
+public:
+    explicit ScriptedTerminalScope(ScriptedTerminal& terminal);
+    ~ScriptedTerminalScope();
+};
