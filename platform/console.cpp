@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/line_editor.h"
 #include "platform/terminal.h"
@@ -145,30 +144,4 @@ bool ReadWholeNumber(int32_t& value, bool& isNumber) {
         value = isNumber ? static_cast<int32_t>(number) : 0;
         return true;
     }
-}
-
-bool KeyPressed() {
-    PresentGraphIfDue();
-    FlushOutput();
-    if (!InputIsTerminal()) return true;
-    EnterRawMode();
-    Key key;
-    while (ReadEvent(key, 50)) {
-        if (key.kind == KeyKind::Reply) continue;
-        UnreadEvent(key);
-        return true;
-    }
-    return false;
-}
-
-void ReadKey() {
-    if (!InputIsTerminal()) {
-        std::string line;
-        ReadInputLine(line);
-        return;
-    }
-    Key key;
-    do {
-        ReadEvent(key, -1);
-    } while (key.kind == KeyKind::Reply);
 }

@@ -99,7 +99,7 @@ TEST(LineEditor, RedrawShowsTheLineAndCursorOnScreen) {
     EXPECT_EQ(screen.CursorColumn(), 15);
     EXPECT_EQ(screen.CursorRow(), 2);
     for (int i = 0; i < 20; ++i) {
-        ApplyEditKey(editor, Key{KeyKind::Backspace});
+        ApplyEditKey(editor, Key{KeyKind::Backspace, {}, 0, {}});
         screen.Feed(RedrawLine(editor, view));
     }
     EXPECT_EQ(screen.Row(1), "f(x):=abcdefgh23");
@@ -117,7 +117,7 @@ TEST(LineEditor, LineEndingAtTheMarginKeepsItsLastCharacter) {
     view.startColumn = 6;
     view.width = 10;
     for (char c : std::string("abcd")) {
-        Key key{KeyKind::Text};
+        Key key{KeyKind::Text, {}, 0, {}};
         key.text[0] = c;
         ApplyEditKey(editor, key);
         screen.Feed(RedrawLine(editor, view));
