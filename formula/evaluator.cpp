@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string_view>
 
 #include "formula/evaluation.h"
 
@@ -16,11 +17,13 @@ struct BindingTable {
 
 constexpr BindingTable MakeBindingTable() {
     BindingTable table{};
-    table.of['+'] = table.of['-'] = sum;
-    table.of['*'] = table.of['/'] = product;
-    table.of['^'] = power;
-    table.of['~'] = table.of['a'] = table.of['c'] = table.of['l'] = prefix;
-    table.of['o'] = table.of['s'] = table.of['t'] = prefix;
+    const auto bind = [&table](std::string_view symbols, Binding binding) {
+        for (const char c : symbols) table.of[static_cast<unsigned char>(c)] = binding;
+    };
+    bind("+-", sum);
+    bind("*/", product);
+    bind("^", power);
+    bind("~aclost", prefix);
     return table;
 }
 

@@ -1,0 +1,77 @@
+// Any byte string through the tokenizer and the evaluator at every sample position of three zooms.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "formula/formula.h"
+#include "platform/terminal.h"
+
+namespace {
+
+// Output goes nowhere; no terminal is there to restore.
+class SilentTerminal : public TerminalBackend {
+  public:
+    bool InputIsTerminal() override { return false; }
+    bool OutputIsTerminal() override { return false; }
+    bool InForeground() override { return true; }
+    const char* Environment(const char*) override { return nullptr; }
+    bool Write(const char*, size_t) override { return true; }
+    int Read(char*, int, int) override { return -1; }
+    bool GetWindowSize(WindowSize&) override { return false; }
+    void SetRawMode(bool) override {}
+    bool TakeResize() override { return false; }
+    long long NowMs() override { return 0; }
+};
+
+SilentTerminal silentTerminal;
+
+// Thrown by the exit hook, so that an unmatched ")" ends one input and not the run.
+struct ProgramEnded {
+    int exitCode;
+};
+
+void ThrowProgramEnded(int exitCode) {
+    throw ProgramEnded{exitCode};
+}
+
+void EvaluateAcrossTheRange(const Formula& record, int zoom) {
+    const Real xmax = 320.0 / zoom;
+    const Real xmin = -320.0 / zoom;
+    const Real step = (xmax - xmin) / 300;
+    for (Real x = xmin; x <= xmax; x += step) {
+        bool valid = false;
+        const Real y = EvaluateAt(record, x, valid);
+        // Keeps the value alive for the sanitizers without letting it steer anything.
+        volatile Real sink = y;
+        (void)sink;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetTerminalBackend(&silentTerminal);
+    SetExitHook(ThrowProgramEnded);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > formulaTextLength) size = formulaTextLength;
+    std::memcpy(formula.text, data, size);
+    formula.text[size] = '\0';  // a NUL inside the input ends the text earlier
+
+    Tokenize(formula);
+    bool ended = false;
+    for (int slot = 1; slot <= tokenSlots && !ended; ++slot)
+        ended = formula.tokens[slot].symbol == '$';
+    if (!ended) std::abort();  // the table must hold its end entry within slot 50
+
+    try {
+        for (int zoom : {1, 16, 200}) EvaluateAcrossTheRange(formula, zoom);
+    } catch (const ProgramEnded& end) {
+        if (end.exitCode != 0) std::abort();
+    }
+    FlushOutput();
+    return 0;
+}
