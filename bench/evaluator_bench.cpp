@@ -1,0 +1,196 @@
+// The tokenizer and the evaluator on typical formulas: one tokenization, one evaluation, and a
+// sweep of the 301 samples the plot takes at zoom 16 (x from -20 to 20 in steps of 2/15). Where
+// muparser is installed, the same sweeps through its bytecode are the baseline.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "formula/formula.h"
+
+#ifdef KRIVKA_HAVE_MUPARSER
+#include <muParser.h>
+#endif
+
+namespace {
+
+struct BenchFormula {
+    const char* name;
+    const char* ours;
+    const char* muparser;  // the same function in muparser's syntax
+};
+
+constexpr BenchFormula benchFormulas[] = {
+    {"sin", "sin(x)", "sin(x)"},
+    {"quadratic", "x^2-3*x", "x^2-3*x"},
+    {"sin_times_x", "sin(x)*x", "sin(x)*x"},
+    {"sqrt_abs", "odm(abs x)", "sqrt(abs(x))"},
+    {"cos_pi", "cos(P*x/4)", "cos(_pi*x/4)"},
+    {"exp2", "2^x", "2^x"},
+    {"reciprocal", "1/x", "1/x"},
+    // 79 characters in 47 tokens: the spaces are what bring a formula this long under the 49
+    // tokens the table holds. No number is longer than the three characters the tokenizer keeps.
+    {"long_polynomial",
+     "x^8/9 - 0.5*x^7 - 1.2*x^6 + 3.1*x^5 - 2.5*x^4 + 4.1*x^3 - 7.2*x^2 + 9.3*x - 6.4",
+     "x^8/9 - 0.5*x^7 - 1.2*x^6 + 3.1*x^5 - 2.5*x^4 + 4.1*x^3 - 7.2*x^2 + 9.3*x - 6.4"},
+};
+
+constexpr int sweepSamples = 301;
+constexpr Real sweepStart = -20;
+constexpr Real sweepStep = Real{2} / 15;
+
+// From the index rather than by adding the step, so that every sweep has all 301 samples.
+Real SweepX(int sample) {
+    return sweepStart + sample * sweepStep;
+}
+
+Formula MakeFormula(const char* text) {
+    Formula record{};
+    std::strncpy(record.text, text, formulaTextLength);
+    Tokenize(record);
+    return record;
+}
+
+void BM_Tokenize(benchmark::State& state, const BenchFormula& bench) {
+    Formula record{};
+    std::strncpy(record.text, bench.ours, formulaTextLength);
+    for (auto _ : state) {
+        Tokenize(record);
+        benchmark::DoNotOptimize(record.tokens);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(bench.ours);
+}
+
+void BM_EvaluateOnce(benchmark::State& state, const BenchFormula& bench) {
+    const Formula record = MakeFormula(bench.ours);
+    Real x = 1.7;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x);
+        bool valid = false;
+        const Real y = EvaluateAt(record, x, valid);
+        benchmark::DoNotOptimize(y);
+        benchmark::DoNotOptimize(valid);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(bench.ours);
+}
+
+void BM_Sweep(benchmark::State& state, const BenchFormula& bench) {
+    const Formula record = MakeFormula(bench.ours);
+    for (auto _ : state) {
+        Real sum = 0;
+        int validCount = 0;
+        for (int sample = 0; sample < sweepSamples; ++sample) {
+            bool valid = false;
+            const Real y = EvaluateAt(record, SweepX(sample), valid);
+            if (valid) {
+                sum += y;
+                ++validCount;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(validCount);
+    }
+    state.SetItemsProcessed(state.iterations() * sweepSamples);
+    state.SetLabel(bench.ours);
+}
+
+#ifdef KRIVKA_HAVE_MUPARSER
+
+// Where both give a value they must agree, or the baseline computes something else.
+bool SameValues(const Formula& record, mu::Parser& parser, double& x) {
+    for (int sample = 0; sample < sweepSamples; ++sample) {
+        x = SweepX(sample);
+        bool valid = false;
+        const Real ours = EvaluateAt(record, x, valid);
+        const double theirs = parser.Eval();
+        if (valid && std::isfinite(theirs) &&
+            std::fabs(ours - theirs) > 1E-9 * std::fmax(1, std::fabs(theirs)))
+            return false;
+    }
+    return true;
+}
+
+// SetExpr only stores the text; the first Eval builds the bytecode, so both are timed.
+void BM_MuparserCompile(benchmark::State& state, const BenchFormula& bench) {
+    double x = 1.7;
+    mu::Parser parser;
+    parser.DefineVar("x", &x);
+    for (auto _ : state) {
+        parser.SetExpr(bench.muparser);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(bench.muparser);
+}
+
+void BM_MuparserEvaluateOnce(benchmark::State& state, const BenchFormula& bench) {
+    double x = 1.7;
+    mu::Parser parser;
+    parser.DefineVar("x", &x);
+    parser.SetExpr(bench.muparser);
+    parser.Eval();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(bench.muparser);
+}
+
+void BM_MuparserSweep(benchmark::State& state, const BenchFormula& bench) {
+    double x = 0;
+    mu::Parser parser;
+    parser.DefineVar("x", &x);
+    try {
+        parser.SetExpr(bench.muparser);
+        parser.Eval();
+    } catch (const mu::Parser::exception_type& error) {
+        state.SkipWithError(error.GetMsg().c_str());
+        return;
+    }
+    if (!SameValues(MakeFormula(bench.ours), parser, x)) {
+        state.SkipWithError("muparser and krivka give different values");
+        return;
+    }
+    for (auto _ : state) {
+        double sum = 0;
+        for (int sample = 0; sample < sweepSamples; ++sample) {
+            x = SweepX(sample);
+            sum += parser.Eval();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * sweepSamples);
+    state.SetLabel(bench.muparser);
+}
+
+#endif
+
+[[maybe_unused]] const bool registered = [] {
+    using Run = void (*)(benchmark::State&, const BenchFormula&);
+    const struct {
+        const char* prefix;
+        Run run;
+    } kinds[] = {
+        {"Tokenize", BM_Tokenize},
+        {"EvaluateOnce", BM_EvaluateOnce},
+        {"Sweep", BM_Sweep},
+#ifdef KRIVKA_HAVE_MUPARSER
+        {"MuparserCompile", BM_MuparserCompile},
+        {"MuparserEvaluateOnce", BM_MuparserEvaluateOnce},
+        {"MuparserSweep", BM_MuparserSweep},
+#endif
+    };
+    for (const auto& kind : kinds)
+        for (const BenchFormula& bench : benchFormulas) {
+            const std::string name = std::string(kind.prefix) + "/" + bench.name;
+            benchmark::RegisterBenchmark(name.c_str(), kind.run, bench);
+        }
+    return true;
+}();
+
+}  // namespace
