@@ -1,6 +1,6 @@
 // The tokenizer and the evaluator on typical formulas: one tokenization, one evaluation, and a
-// sweep of the 301 samples the plot takes at zoom 16 (x from -20 to 20 in steps of 2/15). Where
-// muparser is installed, the same sweeps through its bytecode are the baseline.
+// sweep of the samples the plot takes at zoom 16 (x from -20 to 20 in steps of 2/15, 301 of them).
+// Where muparser is installed, the same sweeps through its bytecode are the baseline.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -36,14 +36,19 @@ constexpr BenchFormula benchFormulas[] = {
      "x^8/9 - 0.5*x^7 - 1.2*x^6 + 3.1*x^5 - 2.5*x^4 + 4.1*x^3 - 7.2*x^2 + 9.3*x - 6.4"},
 };
 
-constexpr int sweepSamples = 301;
-constexpr Real sweepStart = -20;
-constexpr Real sweepStep = Real{2} / 15;
+// The range and step of the plot at zoom 16, and its loop: the sums carry their rounding, and
+// here they still reach the 301st sample.
+constexpr Real sweepStart = -320.0 / 16;
+constexpr Real sweepEnd = 320.0 / 16;
+constexpr Real sweepStep = (sweepEnd - sweepStart) / 300;
 
-// From the index rather than by adding the step, so that every sweep has all 301 samples.
-Real SweepX(int sample) {
-    return sweepStart + sample * sweepStep;
+int CountSweepSamples() {
+    int count = 0;
+    for (Real x = sweepStart; x <= sweepEnd; x = x + sweepStep) ++count;
+    return count;
 }
+
+const int sweepSamples = CountSweepSamples();
 
 Formula MakeFormula(const char* text) {
     Formula record{};
@@ -83,9 +88,9 @@ void BM_Sweep(benchmark::State& state, const BenchFormula& bench) {
     for (auto _ : state) {
         Real sum = 0;
         int validCount = 0;
-        for (int sample = 0; sample < sweepSamples; ++sample) {
+        for (Real x = sweepStart; x <= sweepEnd; x = x + sweepStep) {
             bool valid = false;
-            const Real y = EvaluateAt(record, SweepX(sample), valid);
+            const Real y = EvaluateAt(record, x, valid);
             if (valid) {
                 sum += y;
                 ++validCount;
@@ -102,8 +107,7 @@ void BM_Sweep(benchmark::State& state, const BenchFormula& bench) {
 
 // Where both give a value they must agree, or the baseline computes something else.
 bool SameValues(const Formula& record, mu::Parser& parser, double& x) {
-    for (int sample = 0; sample < sweepSamples; ++sample) {
-        x = SweepX(sample);
+    for (x = sweepStart; x <= sweepEnd; x = x + sweepStep) {
         bool valid = false;
         const Real ours = EvaluateAt(record, x, valid);
         const double theirs = parser.Eval();
@@ -158,10 +162,7 @@ void BM_MuparserSweep(benchmark::State& state, const BenchFormula& bench) {
     }
     for (auto _ : state) {
         double sum = 0;
-        for (int sample = 0; sample < sweepSamples; ++sample) {
-            x = SweepX(sample);
-            sum += parser.Eval();
-        }
+        for (x = sweepStart; x <= sweepEnd; x = x + sweepStep) sum += parser.Eval();
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * sweepSamples);
