@@ -1,3 +1,5 @@
 #include "dialogue/dialogue.h"
 
-int main() { RunDialogue(); }
+int main() {
+    RunDialogue();
+}

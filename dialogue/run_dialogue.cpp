@@ -1,5 +1,16 @@
 #include "dialogue/dialogue.h"
-
 #include "platform/terminal.h"
+#include "plot/plot.h"
 
-void RunDialogue() { EndProgram(0); }
+void RunDialogue() {
+    zoom = 16;
+    quitRequested = false;
+    for (;;) {
+        ShowIntro();
+        if (quitRequested) break;
+        PlotFormula();
+        ShowGraph();
+        if (quitRequested) break;
+    }
+    EndProgram(0);
+}

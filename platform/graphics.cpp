@@ -1,0 +1,265 @@
+// The graphics screen: a 640x480 16-colour framebuffer, drawn on in memory and shown on the
+// terminal by the display chosen for this run.
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/font8x8.h"
+#include "platform/terminal.h"
+#include "platform/text_picture.h"
+
+namespace {
+
+constexpr int screenPixelsWide = 640;
+constexpr int screenPixelsHigh = 480;
+constexpr int16_t graphicsNotDetected = -2;
+constexpr int16_t vgaDriver = 9;
+constexpr int16_t vgaHighMode = 2;
+// Below this a graph cannot be read.
+constexpr int smallestColumns = 20;
+constexpr int smallestRows = 10;
+// A pipe gets the text picture at the size of a classic terminal.
+constexpr int plainColumns = 80;
+constexpr int plainRows = 24;
+
+struct GraphicsState {
+    bool open = false;
+    int16_t result = 0;
+    int memoryWidth = 0;
+    int memoryHeight = 0;
+    bool onMemory = false;
+    bool interactive = false;  // a terminal that takes escape sequences
+    DisplayKind kind = DisplayKind::Plain;
+    Framebuffer screen;  // everything drawn
+    Framebuffer lines;   // the lines alone, for the text pictures, which write texts as text
+    std::vector<ScreenText> texts;
+    uint8_t color = 15;
+    bool presented = false;
+    bool kittyShown = false;
+};
+
+GraphicsState graphics;
+
+void Plot(Framebuffer& picture, int x, int y, uint8_t color) {
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
+    picture.Set(x, y, color);
+}
+
+WindowSize CurrentWindow() {
+    WindowSize window;
+    if (!Terminal().GetWindowSize(window) || window.columns <= 0 || window.rows <= 0) {
+        window = WindowSize{plainColumns, plainRows, 0, 0};
+    }
+    return window;
+}
+
+bool IsTextKind(DisplayKind kind) {
+    return kind != DisplayKind::Sixel && kind != DisplayKind::Kitty;
+}
+
+TextStyle StyleOf(DisplayKind kind) {
+    return kind == DisplayKind::Braille ? TextStyle::Braille : TextStyle::Ascii;
+}
+
+void PresentOnTerminal() {
+    const WindowSize window = CurrentWindow();
+    std::string out = "\x1b[0m\x1b[H\x1b[2J";
+    if (window.columns < smallestColumns || window.rows < smallestRows) {
+        // Too small to read; the next resize shows the graph again.
+        WriteOutput(out);
+        FlushOutput();
+        return;
+    }
+    int cellWidth = 0, cellHeight = 0;
+    CellSize(cellWidth, cellHeight);
+    if (IsTextKind(graphics.kind)) {
+        int columns = 0, rows = 0;
+        FitTextPicture(graphics.screen.width, graphics.screen.height, window.columns, window.rows,
+                       cellWidth, cellHeight, columns, rows);
+        TextPicture picture =
+            MakeTextPicture(graphics.lines, graphics.texts, columns, rows, StyleOf(graphics.kind));
+        out += TerminalText(picture, (window.columns - columns) / 2, (window.rows - rows) / 2,
+                            window.columns, window.rows);
+        WriteOutput(out);
+        FlushOutput();
+        return;
+    }
+    if (graphics.kind == DisplayKind::Kitty) {
+        if (graphics.kittyShown) out += KittyDelete();
+        out += KittyPicture(graphics.screen, window, cellWidth, cellHeight);
+        graphics.kittyShown = true;
+    } else {
+        out += SixelPicture(graphics.screen, window, cellWidth, cellHeight);
+    }
+    BeginEscapeString();
+    WriteOutput(out);
+    FlushOutput();
+    EndEscapeString();
+}
+
+// Output that is no terminal gets the picture once, with no escape sequences unless a pixel
+// display was asked for by name.
+void PresentToStream() {
+    std::string out;
+    const WindowSize none{0, 0, 0, 0};
+    switch (graphics.kind) {
+        case DisplayKind::Sixel:
+            out = SixelPicture(graphics.screen, none, 0, 0);
+            break;
+        case DisplayKind::Kitty:
+            out = KittyPicture(graphics.screen, none, 0, 0);
+            break;
+        default:
+            out = PlainText(MakeTextPicture(graphics.lines, graphics.texts, plainColumns, plainRows,
+                                            StyleOf(graphics.kind)));
+            break;
+    }
+    WriteOutput(out);
+    FlushOutput();
+}
+
+}  // namespace
+
+void UseMemoryScreen(int width, int height) {
+    graphics.memoryWidth = width;
+    graphics.memoryHeight = height;
+}
+
+void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) {
+    // The screen is ours, so there are no driver files to look for.
+    if (graphics.open) CloseGraph();
+    graphics.result = 0;
+    graphics.texts.clear();
+    graphics.color = 15;
+    graphics.presented = false;
+    graphics.kittyShown = false;
+    int width = screenPixelsWide, height = screenPixelsHigh;
+    graphics.onMemory = graphics.memoryWidth > 0 || graphics.memoryHeight > 0;
+    if (graphics.onMemory) {
+        width = graphics.memoryWidth;
+        height = graphics.memoryHeight;
+        // Every coordinate of the screen must fit the 16-bit coordinates of the drawing calls.
+        if (width <= 0 || height <= 0 || width > 32767 || height > 32767) {
+            graphics.result = graphicsNotDetected;
+            return;
+        }
+    } else {
+        graphics.interactive = OutputUsesEscapes();
+        if (graphics.interactive) {
+            WindowSize window;
+            if (Terminal().GetWindowSize(window) && window.columns > 0 && window.rows > 0 &&
+                (window.columns < smallestColumns || window.rows < smallestRows)) {
+                graphics.result = graphicsNotDetected;
+                return;
+            }
+        }
+        graphics.kind = ChooseDisplay();
+        if (graphics.interactive) {
+            EnterAlternateScreen();
+            EnterRawMode();
+        }
+    }
+    if (driver == 0) {
+        driver = vgaDriver;
+        mode = vgaHighMode;
+    }
+    graphics.screen = MakeFramebuffer(width, height);
+    graphics.lines = MakeFramebuffer(width, height);
+    graphics.open = true;
+}
+
+int16_t GraphResult() {
+    return graphics.result;
+}
+
+void CloseGraph() {
+    if (!graphics.open) return;
+    graphics.open = false;
+    if (graphics.onMemory || !graphics.interactive) return;
+    if (graphics.kittyShown) WriteOutput(KittyDelete());
+    LeaveAlternateScreen();
+    FlushOutput();
+}
+
+int16_t GetMaxX() {
+    return static_cast<int16_t>(graphics.screen.width - 1);
+}
+int16_t GetMaxY() {
+    return static_cast<int16_t>(graphics.screen.height - 1);
+}
+
+void SetColor(int16_t color) {
+    graphics.color = static_cast<uint8_t>(color & 15);
+}
+
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (!graphics.open) return;
+    // Bresenham over the whole line, setting the pixels that lie on the screen.
+    int x = x1, y = y1;
+    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    const int stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        Plot(graphics.screen, x, y, graphics.color);
+        Plot(graphics.lines, x, y, graphics.color);
+        if (x == x2 && y == y2) break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += stepY;
+        }
+    }
+}
+
+void OutTextXY(int16_t x, int16_t y, const char* text) {
+    if (!graphics.open || text == nullptr) return;
+    graphics.texts.push_back(ScreenText{x, y, text, graphics.color});
+    int left = x;
+    for (const char* c = text; *c != '\0'; ++c, left += fontWidth) {
+        for (int row = 0; row < fontHeight; ++row) {
+            const uint8_t bits = FontRow(*c, row);
+            for (int column = 0; column < fontWidth; ++column) {
+                if (bits & (0x80 >> column)) {
+                    Plot(graphics.screen, left + column, y + row, graphics.color);
+                }
+            }
+        }
+    }
+}
+
+int16_t TextWidth(const char* text) {
+    const size_t length = text == nullptr ? 0 : std::strlen(text);
+    return static_cast<int16_t>(std::min<size_t>(length * fontWidth, 32767));
+}
+
+int16_t TextHeight(const char* /*text*/) {
+    return fontHeight;
+}
+
+uint8_t GetPixel(int16_t x, int16_t y) {
+    const Framebuffer& screen = graphics.screen;
+    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
+    return screen.At(x, y);
+}
+
+void PresentGraphIfDue() {
+    if (!graphics.open || graphics.onMemory) return;
+    if (!graphics.interactive) {
+        if (!graphics.presented) PresentToStream();
+        graphics.presented = true;
+        return;
+    }
+    const bool resized = Terminal().TakeResize();
+    if (graphics.presented && !resized) return;
+    PresentOnTerminal();
+    graphics.presented = true;
+}

@@ -1,0 +1,262 @@
+#include "platform/text_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr uint8_t frameColor = 7;
+
+// The source pixels [first, last] that cell i of n covers along a side of m pixels.
+void Span(int i, int n, int m, int& first, int& last) {
+    first = static_cast<int>(static_cast<long long>(i) * m / n);
+    last = static_cast<int>((static_cast<long long>(i + 1) * m + n - 1) / n) - 1;
+    last = std::max(first, std::min(last, m - 1));
+}
+
+uint8_t Brighter(uint8_t a, uint8_t b) {
+    return Brightness(b) > Brightness(a) ? b : a;
+}
+
+std::string BrailleGlyph(int dots) {
+    const int code = 0x2800 + dots;
+    std::string glyph;
+    glyph += static_cast<char>(0xE0 | (code >> 12));
+    glyph += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    glyph += static_cast<char>(0x80 | (code & 0x3F));
+    return glyph;
+}
+
+void FillBraille(const Framebuffer& lines, TextPicture& picture) {
+    // Dot bits of a braille cell, by dot row and column.
+    static const int bit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+    Framebuffer dots = ResampleKeepingLines(lines, picture.columns * 2, picture.rows * 4);
+    for (int row = 0; row < picture.rows; ++row) {
+        for (int column = 0; column < picture.columns; ++column) {
+            int pattern = 0;
+            uint8_t color = 0;
+            for (int dy = 0; dy < 4; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    uint8_t c = dots.At(column * 2 + dx, row * 4 + dy);
+                    if (c == 0) continue;
+                    pattern |= bit[dy][dx];
+                    color = Brighter(color, c);
+                }
+            }
+            TextCell& cell = picture.At(column, row);
+            cell.color = color;
+            if (pattern != 0) cell.glyph = BrailleGlyph(pattern);
+        }
+    }
+}
+
+// A cell of the frame shows its shape: a horizontal line, a vertical one, or where they meet
+// (the ticks, the origin) a cross. Everything else lit is the curve.
+char AsciiGlyph(const Framebuffer& lines, int x0, int x1, int y0, int y1, uint8_t color) {
+    if (color != frameColor) return '*';
+    const int width = x1 - x0 + 1;
+    const int height = y1 - y0 + 1;
+    bool across = false, down = false, crossing = false;
+    for (int y = y0; y <= y1; ++y) {
+        int lit = 0;
+        for (int x = x0; x <= x1; ++x) lit += lines.At(x, y) != 0;
+        across |= lit * 2 >= width && lit > 1;
+    }
+    for (int x = x0; x <= x1; ++x) {
+        int lit = 0;
+        for (int y = y0; y <= y1; ++y) lit += lines.At(x, y) != 0;
+        down |= lit * 2 >= height && lit > 1;
+    }
+    if (across) {
+        // A short stroke across the line is a tick.
+        for (int x = x0; x <= x1 && !crossing; ++x) {
+            int lit = 0;
+            for (int y = y0; y <= y1; ++y) lit += lines.At(x, y) != 0;
+            crossing = lit > 1;
+        }
+    } else if (down) {
+        for (int y = y0; y <= y1 && !crossing; ++y) {
+            int lit = 0;
+            for (int x = x0; x <= x1; ++x) lit += lines.At(x, y) != 0;
+            crossing = lit > 1;
+        }
+    }
+    if ((across && down) || crossing) return '+';
+    if (across) return '-';
+    if (down) return '|';
+    // A stub, such as the end of a tick: its longer side tells its direction.
+    int left = x1, right = x0, upper = y1, lower = y0;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            if (lines.At(x, y) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            upper = std::min(upper, y);
+            lower = std::max(lower, y);
+        }
+    }
+    // Stubs shorter than half the cell both ways (the ends of ticks reaching into a cell) are
+    // noise at this size.
+    if ((right - left + 1) * 2 < width && (lower - upper + 1) * 2 < height) return ' ';
+    if (right - left > lower - upper) return '-';
+    if (lower - upper > right - left) return '|';
+    return '.';
+}
+
+void FillAscii(const Framebuffer& lines, TextPicture& picture) {
+    for (int row = 0; row < picture.rows; ++row) {
+        int y0, y1;
+        Span(row, picture.rows, lines.height, y0, y1);
+        for (int column = 0; column < picture.columns; ++column) {
+            int x0, x1;
+            Span(column, picture.columns, lines.width, x0, x1);
+            uint8_t color = 0;
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) color = Brighter(color, lines.At(x, y));
+            }
+            if (color == 0) continue;
+            TextCell& cell = picture.At(column, row);
+            cell.color = color;
+            cell.glyph = std::string(1, AsciiGlyph(lines, x0, x1, y0, y1, color));
+        }
+    }
+}
+
+int FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return static_cast<int>(q);
+}
+
+// Whether a text of length cells fits at column, row: clear of other texts with a blank cell on
+// either side, and of lit cells, except, where coverOthers, of cells in another colour than
+// ownColor.
+bool Fits(const TextPicture& picture, int column, int row, int length, uint8_t ownColor,
+          bool coverOthers) {
+    if (row < 0 || row >= picture.rows || column < 0 || column + length > picture.columns) {
+        return false;
+    }
+    for (int c = std::max(column - 1, 0); c <= std::min(column + length, picture.columns - 1);
+         ++c) {
+        const TextCell& cell = picture.At(c, row);
+        if (cell.isText) return false;
+        bool inside = c >= column && c < column + length;
+        if (inside && cell.color != 0 && !(coverOthers && cell.color != ownColor)) return false;
+    }
+    return true;
+}
+
+void PlaceText(const ScreenText& text, int screenWidth, int screenHeight, TextPicture& picture) {
+    const int length = static_cast<int>(text.text.size());
+    if (length == 0 || length > picture.columns) return;
+    int column = FloorDiv(static_cast<long long>(text.x) * picture.columns, screenWidth);
+    int row = FloorDiv(static_cast<long long>(text.y) * picture.rows, screenHeight);
+    // A label half beyond the edge is moved in whole: cut, "-20.0" would read "0.0".
+    column = std::clamp(column, 0, picture.columns - length);
+    row = std::clamp(row, 0, picture.rows - 1);
+    // A cell holds either a line or a character, so a text that would hide a line is moved by a
+    // cell. Where every place would, it may hide lines of other colours than its own (the curve,
+    // not the frame it labels); failing that, it is left out.
+    static const int moves[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int pass = 0; pass < 8; ++pass) {
+        const auto& move = moves[pass % 4];
+        const int c = column + move[0];
+        const int r = row + move[1];
+        if (!Fits(picture, c, r, length, text.color, pass >= 4)) continue;
+        for (int i = 0; i < length; ++i) {
+            TextCell& cell = picture.At(c + i, r);
+            const char ch = text.text[i];
+            cell.glyph = std::string(1, ch >= 32 && ch < 127 ? ch : '?');
+            cell.color = text.color;
+            cell.isText = true;
+        }
+        return;
+    }
+}
+
+void AppendColor(std::string& out, uint8_t color) {
+    // Colours 0..7 are SGR 30..37, 8..15 the bright 90..97; palette order differs from ANSI in
+    // red and blue.
+    static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    int code = (color & 8 ? 90 : 30) + ansi[color & 7];
+    char sgr[16];
+    std::snprintf(sgr, sizeof sgr, "\x1b[%dm", code);
+    out += sgr;
+}
+
+}  // namespace
+
+TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenText>& texts,
+                            int columns, int rows, TextStyle style) {
+    TextPicture picture;
+    picture.columns = std::max(columns, 1);
+    picture.rows = std::max(rows, 1);
+    picture.cells.assign(static_cast<size_t>(picture.columns) * picture.rows, TextCell{});
+    if (lines.width <= 0 || lines.height <= 0) return picture;
+    if (style == TextStyle::Braille) {
+        FillBraille(lines, picture);
+    } else {
+        FillAscii(lines, picture);
+    }
+    for (const ScreenText& text : texts) PlaceText(text, lines.width, lines.height, picture);
+    return picture;
+}
+
+std::string PlainText(const TextPicture& picture) {
+    std::string out;
+    for (int row = 0; row < picture.rows; ++row) {
+        std::string line;
+        size_t used = 0;
+        for (int column = 0; column < picture.columns; ++column) {
+            line += picture.At(column, row).glyph;
+            if (picture.At(column, row).glyph != " ") used = line.size();
+        }
+        line.resize(used);
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string TerminalText(const TextPicture& picture, int left, int top, int windowColumns,
+                         int windowRows) {
+    std::string out = "\x1b[0;40m";
+    int current = -1;
+    char move[32];
+    for (int row = 0; row < picture.rows; ++row) {
+        const int y = top + row;
+        if (y < 0 || y >= windowRows) continue;
+        std::snprintf(move, sizeof move, "\x1b[%d;%dH", y + 1, left + 1);
+        out += move;
+        for (int column = 0; column < picture.columns; ++column) {
+            const int x = left + column;
+            if (x >= windowColumns || (x == windowColumns - 1 && y == windowRows - 1)) break;
+            const TextCell& cell = picture.At(column, row);
+            if (cell.color != 0 && cell.color != current) {
+                AppendColor(out, cell.color);
+                current = cell.color;
+            }
+            out += cell.glyph;
+        }
+    }
+    out += "\x1b[0m";
+    return out;
+}
+
+void FitTextPicture(int screenWidth, int screenHeight, int windowColumns, int windowRows,
+                    int cellWidth, int cellHeight, int& columns, int& rows) {
+    cellWidth = std::max(cellWidth, 1);
+    cellHeight = std::max(cellHeight, 1);
+    rows = windowRows;
+    columns = static_cast<int>(std::lround(static_cast<double>(rows) * cellHeight * screenWidth /
+                                           (static_cast<double>(screenHeight) * cellWidth)));
+    if (columns > windowColumns) {
+        columns = windowColumns;
+        rows =
+            static_cast<int>(std::lround(static_cast<double>(columns) * cellWidth * screenHeight /
+                                         (static_cast<double>(screenWidth) * cellHeight)));
+    }
+    columns = std::clamp(columns, 1, std::max(windowColumns, 1));
+    rows = std::clamp(rows, 1, std::max(windowRows, 1));
+}

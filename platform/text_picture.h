@@ -1,0 +1,53 @@
+// The graphics screen as characters: braille dots or ASCII line characters, with the texts of
+// the screen written as real characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/framebuffer.h"
+
+// A text drawn on the graphics screen, its upper-left pixel at x, y.
+struct ScreenText {
+    int x = 0;
+    int y = 0;
+    std::string text;
+    uint8_t color = 0;
+};
+
+struct TextCell {
+    std::string glyph = " ";  // one character, UTF-8
+    uint8_t color = 0;        // 0: nothing lit
+    bool isText = false;
+};
+
+struct TextPicture {
+    int columns = 0;
+    int rows = 0;
+    std::vector<TextCell> cells;  // row by row
+
+    const TextCell& At(int column, int row) const { return cells[row * columns + column]; }
+    TextCell& At(int column, int row) { return cells[row * columns + column]; }
+};
+
+enum class TextStyle { Braille, Ascii };
+
+// lines holds the screen's lines without its texts; the texts are placed at the cell of their
+// upper-left pixel, moved by a cell off the lines they would cover, and left out rather than
+// written over another text.
+TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenText>& texts,
+                            int columns, int rows, TextStyle style);
+
+// Rows separated by "\n", without trailing blanks and without escape sequences.
+std::string PlainText(const TextPicture& picture);
+
+// The picture with cursor moves and colours, at column left and row top of a window (from 0),
+// on black. The window's bottom-right cell is never written, so the terminal cannot scroll.
+std::string TerminalText(const TextPicture& picture, int left, int top, int windowColumns,
+                         int windowRows);
+
+// The largest picture of the screen's shape, in cells, that fits the window, for cells of the
+// given pixel size.
+void FitTextPicture(int screenWidth, int screenHeight, int windowColumns, int windowRows,
+                    int cellWidth, int cellHeight, int& columns, int& rows);

@@ -1,0 +1,24 @@
+// The graph screen: opens graphics, draws the frame and the curve, holds them until a key.
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "plot/plot.h"
+
+void ShowGraph() {
+    int16_t driver = 0;
+    int16_t mode = 0;
+    InitGraph(driver, mode, "..");
+    const int16_t result = GraphResult();
+    if (result == 0) {
+        DrawAxes();
+        DrawCurve(formula);
+        while (!KeyPressed()) {
+        }
+        ReadKey();
+        CloseGraph();
+    } else {
+        WriteLine("Nepodarilo se inicalizovat graficky engine.");
+        quitRequested = true;
+        char line[formulaLineBytes + 1];
+        ReadLine(line, formulaLineBytes, false);
+    }
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/display.h"
+#include "tests/support/scripted_terminal.h"
+
+namespace {
+
+const char* const kittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+
+class DisplayChoiceTest : public testing::Test {
+protected:
+    DisplayChoiceTest() : scope(terminal) {}
+
+    // The terminal answers the query batch with these chunks, each after delayMs.
+    void Answer(std::vector<std::string> chunks, int delayMs = 0) {
+        terminal.responder = [chunks, delayMs](const std::string& written, ScriptedTerminal& t) {
+            if (written.find("\x1b[c") == std::string::npos) return;
+            for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk)
+                t.input.push_front({*chunk, delayMs});
+        };
+    }
+
+    ScriptedTerminal terminal;
+    ScriptedTerminalScope scope;
+};
+
+struct AnswerCase {
+    const char* name;
+    std::vector<std::string> replies;
+    DisplayKind kind;
+};
+
+class TerminalAnswers : public DisplayChoiceTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(TerminalAnswers, PickTheDisplay) {
+    Answer(GetParam().replies);
+    EXPECT_EQ(ChooseDisplay(), GetParam().kind);
+    // The batch went out once, after the switch to the alternate screen, device attributes last.
+    size_t alternate = terminal.output.find("\x1b[?1049h");
+    size_t batch = terminal.output.find(std::string(kittyQuery) + "\x1b[16t\x1b[c");
+    ASSERT_NE(batch, std::string::npos);
+    EXPECT_LT(alternate, batch);
+    EXPECT_EQ(ChooseDisplay(), GetParam().kind);
+    EXPECT_EQ(terminal.output.find("\x1b[c", batch + 1), batch + std::string(kittyQuery).size() + 5);
+    EXPECT_LT(terminal.clock, 1000);  // no waiting where the terminal answers
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalAnswers,
+    testing::Values(
+        AnswerCase{"kitty", {"\x1b_Gi=31;OK\x1b\\", "\x1b[6;20;9t", "\x1b[?62;c"}, DisplayKind::Kitty},
+        AnswerCase{"xterm_vt340", {"\x1b[?63;1;2;4;6;9;15;16;22;28c"}, DisplayKind::Sixel},
+        AnswerCase{"xterm_vt420", {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"}, DisplayKind::Braille},
+        AnswerCase{"tmux", {"\x1b[?1;2c"}, DisplayKind::Braille},
+        AnswerCase{"latin2_is_not_sixel", {"\x1b[?62;42c"}, DisplayKind::Braille},
+        AnswerCase{"kitty_error_reply", {"\x1b_Gi=31;ENOTSUPPORTED\x1b\\", "\x1b[?62;c"}, DisplayKind::Braille},
+        AnswerCase{"kitty_reply_after_attributes", {"\x1b[?62;c", "\x1b_Gi=31;OK\x1b\\"}, DisplayKind::Braille}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DisplayChoiceTest, RepliesSplitByteByByteAreRecognised) {
+    std::string replies = "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c";
+    std::vector<std::string> bytes;
+    for (char c : replies) bytes.push_back(std::string(1, c));
+    Answer(bytes, 30);  // each byte 30 ms after the one before
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Kitty);
+}
+
+TEST_F(DisplayChoiceTest, SilentTerminalGetsBrailleAfterOneSecond) {
+    terminal.endWhenEmpty = false;
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_GE(terminal.clock, 1000);
+    EXPECT_LT(terminal.clock, 1200);
+}
+
+TEST_F(DisplayChoiceTest, LateReplyNeverReachesTheFormulaPrompt) {
+    terminal.endWhenEmpty = false;
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    // The answers come long after the wait, split, with typing around them.
+    terminal.Type("si");
+    terminal.Type("\x1b", 400);
+    terminal.Type("_Gi=31;OK\x1b", 300);
+    terminal.Type("\\\x1b[?6", 200);
+    terminal.Type("2;4c", 900);
+    terminal.Type("n(x)\r");
+    char line[81];
+    ASSERT_TRUE(ReadLine(line, 80, false));
+    EXPECT_STREQ(line, "sin(x)");
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+}
+
+TEST_F(DisplayChoiceTest, KeysTypedDuringTheQueryAreKept) {
+    terminal.Type("x");
+    Answer({"\x1b[?1;2c"});
+    terminal.Type("+1\r");
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    char line[81];
+    ASSERT_TRUE(ReadLine(line, 80, false));
+    EXPECT_STREQ(line, "x+1");
+}
+
+struct QuietCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    bool inputTerminal;
+    bool outputTerminal;
+    bool foreground;
+    DisplayKind kind;
+};
+
+class WithoutQuery : public DisplayChoiceTest, public testing::WithParamInterface<QuietCase> {};
+
+TEST_P(WithoutQuery, DecidesWithoutAskingTheTerminal) {
+    terminal.environment = GetParam().environment;
+    terminal.inputTerminal = GetParam().inputTerminal;
+    terminal.outputTerminal = GetParam().outputTerminal;
+    terminal.foreground = GetParam().foreground;
+    Answer({"\x1b[?62;4c"});
+    EXPECT_EQ(ChooseDisplay(), GetParam().kind);
+    EXPECT_EQ(terminal.output.find("\x1b[c"), std::string::npos);
+}
+
+using Env = std::map<std::string, std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, WithoutQuery,
+    testing::Values(
+        QuietCase{"pipe", Env{{"LANG", "C.UTF-8"}}, true, false, true, DisplayKind::Plain},
+        QuietCase{"dumb", Env{{"TERM", "dumb"}}, true, true, true, DisplayKind::Plain},
+        QuietCase{"input_from_a_file", Env{{"LANG", "C.UTF-8"}}, false, true, true, DisplayKind::Braille},
+        QuietCase{"background", Env{{"LANG", "C"}}, true, true, false, DisplayKind::Ascii},
+        QuietCase{"forced_sixel_into_a_pipe", Env{{"KRIVKA_DISPLAY", "sixel"}}, false, false, true,
+                  DisplayKind::Sixel},
+        QuietCase{"forced_kitty", Env{{"KRIVKA_DISPLAY", "kitty"}}, true, true, true, DisplayKind::Kitty},
+        QuietCase{"forced_ascii", Env{{"KRIVKA_DISPLAY", "ascii"}, {"LANG", "C.UTF-8"}}, true, true,
+                  true, DisplayKind::Ascii}),
+    [](const testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DisplayChoiceTest, AutoAsksTheTerminal) {
+    terminal.environment["KRIVKA_DISPLAY"] = "auto";
+    Answer({"\x1b[?62;4c"});
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Sixel);
+}
+
+TEST_F(DisplayChoiceTest, CellSizeFromWindowThenReplyThenDefault) {
+    int width = 0, height = 0;
+    terminal.window = WindowSize{80, 24, 484, 316};
+    CellSize(width, height);
+    EXPECT_EQ(width, 6);
+    EXPECT_EQ(height, 13);
+
+    terminal.window = WindowSize{80, 24, 0, 0};
+    CellSize(width, height);
+    EXPECT_EQ(width, 10);
+    EXPECT_EQ(height, 20);
+
+    terminal.window = WindowSize{80, 24, 65535, 3};  // nonsense from the window
+    Answer({"\x1b[6;13;7t", "\x1b[?62;4c"});
+    ChooseDisplay();
+    CellSize(width, height);
+    EXPECT_EQ(width, 7);
+    EXPECT_EQ(height, 13);
+}
+
+}  // namespace
