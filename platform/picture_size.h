@@ -1,0 +1,28 @@
+// The size a screen is shown at in a terminal window, shared by the Sixel and kitty pictures.
+#pragma once
+
+#include "platform/framebuffer.h"
+#include "platform/terminal.h"
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// xterm refuses a sixel image whose raster attributes exceed maxGraphicSize, 1000x1000 unless
+// the user configured more, and then shows nothing at all.
+constexpr int kSixelMaxSide = 1000;
+
+// No window is wider or taller than this; a bogus window size must not make a picture of
+// gigabytes.
+constexpr int kPictureMaxSide = 8192;
+
+// The screen enlarged by the largest whole factor that fits the window's cells less their last
+// row, or reduced at the screen's shape where even factor 1 does not fit. maxSide (0: none) caps
+// both sides of the space offered, as kPictureMaxSide always does. No window (columns or rows 0) or
+// an unknown cell size means factor 1.
+PictureSize FitPicture(int screenWidth, int screenHeight, const WindowSize& window, int cellWidth,
+                       int cellHeight, int maxSide);
+
+// The screen at that size; lines stay visible when it is reduced.
+Framebuffer ScalePicture(const Framebuffer& screen, PictureSize size);

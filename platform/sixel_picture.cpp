@@ -1,0 +1,12 @@
+#include "platform/display.h"
+#include "platform/picture_size.h"
+#include "platform/sixel_encoder.h"
+
+std::string SixelPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
+                         int cellHeight) {
+    PictureSize size =
+        FitPicture(screen.width, screen.height, window, cellWidth, cellHeight, kSixelMaxSide);
+    std::string out = "\x1b[H";
+    out += EncodeSixel(ScalePicture(screen, size));
+    return out;
+}
