@@ -1,0 +1,59 @@
+#include <algorithm>
+#include <charconv>
+
+#include "platform/base64.h"
+#include "platform/display.h"
+#include "platform/picture_size.h"
+#include "platform/png_encoder.h"
+
+namespace {
+
+// One id for every picture, so that each new one replaces the last and KittyDelete finds it.
+constexpr int kImageId = 4247;
+
+// The kitty graphics protocol takes at most 4096 payload bytes per escape.
+constexpr size_t kChunkBytes = 4096;
+
+void AppendNumber(std::string& out, int value) {
+    char digits[12];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace
+
+std::string KittyPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
+                         int cellHeight) {
+    PictureSize size = FitPicture(screen.width, screen.height, window, cellWidth, cellHeight, 0);
+    const std::string png = EncodePng(ScalePicture(screen, size));
+    if (png.empty()) return {};
+    const std::string payload = Base64Encode(png);
+
+    std::string out = "\x1b[H";
+    out.reserve(payload.size() + payload.size() / kChunkBytes * 16 + 64);
+    for (size_t at = 0; at < payload.size(); at += kChunkBytes) {
+        const size_t length = std::min(kChunkBytes, payload.size() - at);
+        const bool more = at + length < payload.size();
+        out += "\x1b_G";
+        if (at == 0) {
+            // C=1 keeps the cursor where it is, so a picture reaching the bottom never scrolls;
+            // q=2 keeps replies, errors included, out of the keyboard input.
+            out += "a=T,f=100,q=2,i=";
+            AppendNumber(out, kImageId);
+            out += ",C=1,";
+        } else {
+            out += "q=2,";
+        }
+        out += more ? "m=1;" : "m=0;";
+        out.append(payload, at, length);
+        out += "\x1b\\";
+    }
+    return out;
+}
+
+std::string KittyDelete() {
+    std::string out = "\x1b_Ga=d,d=i,i=";
+    AppendNumber(out, kImageId);
+    out += ",q=2\x1b\\";
+    return out;
+}

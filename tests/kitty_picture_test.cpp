@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/base64.h"
+#include "platform/display.h"
+#include "platform/picture_size.h"
+#include "platform/png_encoder.h"
+
+namespace {
+
+// --- Screens -------------------------------------------------------------------------------
+
+// Noise in all 16 colours: it hardly compresses, so the picture needs many chunks.
+Framebuffer NoiseScreen() {
+    Framebuffer screen = MakeFramebuffer(640, 480);
+    std::mt19937 random(7);
+    for (uint8_t& pixel : screen.pixels) pixel = static_cast<uint8_t>(random() % 16);
+    return screen;
+}
+
+// Axes, ticks and a curve in a few colours on black, as a plot is.
+Framebuffer PlotScreen() {
+    Framebuffer screen = MakeFramebuffer(640, 480);
+    for (int x = 0; x < 640; ++x) screen.Set(x, 240, 15);
+    for (int y = 0; y < 480; ++y) screen.Set(320, y, 15);
+    for (int x = 0; x < 640; x += 40) {
+        for (int y = 236; y <= 244; ++y) screen.Set(x, y, 7);
+    }
+    for (int x = 0; x < 640; ++x) {
+        const int y = 240 - static_cast<int>(std::lround(180 * std::sin(x / 40.0)));
+        screen.Set(x, y, 10);
+        screen.Set(x, std::min(479, y + 1), 2);
+    }
+    return screen;
+}
+
+// --- Reading the escapes -------------------------------------------------------------------
+
+struct Command {
+    std::map<std::string, std::string> keys;
+    std::string payload;
+
+    std::string Key(const std::string& name) const {
+        auto found = keys.find(name);
+        return found == keys.end() ? "(missing)" : found->second;
+    }
+};
+
+// The APCs `ESC _ G keys ; payload ESC \` following the cursor home, which must be all there is.
+std::vector<Command> ReadCommands(const std::string& text, std::string& error) {
+    std::vector<Command> commands;
+    size_t at = 0;
+    if (text.rfind("\x1b[H", 0) == 0) at = 3;
+    while (at < text.size()) {
+        if (text.compare(at, 3, "\x1b_G") != 0) {
+            error = "not a graphics command at byte " + std::to_string(at);
+            return commands;
+        }
+        const size_t end = text.find("\x1b\\", at);
+        if (end == std::string::npos) {
+            error = "unterminated graphics command";
+            return commands;
+        }
+        const std::string body = text.substr(at + 3, end - at - 3);
+        const size_t semicolon = body.find(';');
+        const std::string control = body.substr(0, semicolon);
+        Command command;
+        if (semicolon != std::string::npos) command.payload = body.substr(semicolon + 1);
+        size_t start = 0;
+        while (start < control.size()) {
+            size_t comma = control.find(',', start);
+            if (comma == std::string::npos) comma = control.size();
+            const std::string pair = control.substr(start, comma - start);
+            const size_t equals = pair.find('=');
+            if (equals == std::string::npos || command.keys.count(pair.substr(0, equals))) {
+                error = "bad key in '" + control + "'";
+                return commands;
+            }
+            command.keys[pair.substr(0, equals)] = pair.substr(equals + 1);
+            start = comma + 1;
+        }
+        commands.push_back(command);
+        at = end + 2;
+    }
+    return commands;
+}
+
+bool DecodeBase64(const std::string& text, std::string& bytes) {
+    if (text.size() % 4 != 0) return false;
+    auto value = [](char c) {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); i += 4) {
+        int group = 0;
+        int pad = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = text[i + k];
+            if (c == '=' && i + 4 == text.size() && k >= 2) {
+                ++pad;
+                group <<= 6;
+                continue;
+            }
+            if (pad > 0 || value(c) < 0) return false;
+            group = (group << 6) | value(c);
+        }
+        bytes += static_cast<char>(group >> 16);
+        if (pad < 2) bytes += static_cast<char>(group >> 8);
+        if (pad < 1) bytes += static_cast<char>(group);
+    }
+    return true;
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 |
+           static_cast<uint8_t>(bytes[at + 3]);
+}
+
+int Paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+struct DecodedPng {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+};
+
+// An indexed PNG as a viewer reads it: chunk CRCs, header, palette, inflated and unfiltered
+// rows. Returns the problem, or "" when the file is sound.
+std::string DecodePng(const std::string& png, DecodedPng& image) {
+    if (png.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0) return "no PNG signature";
+    size_t at = 8;
+    int depth = 0;
+    std::vector<Rgb> colors;
+    std::string idat;
+    std::vector<std::string> order;
+    while (at + 12 <= png.size()) {
+        const uint32_t length = BigEndian(png, at);
+        if (at + 12 + length > png.size()) return "chunk runs past the end";
+        const std::string type = png.substr(at + 4, 4);
+        const std::string data = png.substr(at + 8, length);
+        uLong crc = crc32(0L, Z_NULL, 0);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(png.data() + at + 4), length + 4);
+        if (BigEndian(png, at + 8 + length) != crc) return "bad CRC in " + type;
+        order.push_back(type);
+        if (type == "IHDR") {
+            if (length != 13) return "IHDR of " + std::to_string(length) + " bytes";
+            image.width = static_cast<int>(BigEndian(data, 0));
+            image.height = static_cast<int>(BigEndian(data, 4));
+            depth = static_cast<uint8_t>(data[8]);
+            if (depth != 4 && depth != 8) return "bit depth " + std::to_string(depth);
+            if (data[9] != 3) return "not indexed";
+            if (data[10] != 0 || data[11] != 0 || data[12] != 0) return "unknown method";
+        } else if (type == "PLTE") {
+            if (length % 3 != 0 || length > 256 * 3) return "bad palette";
+            for (size_t i = 0; i < length; i += 3) {
+                colors.push_back({static_cast<uint8_t>(data[i]), static_cast<uint8_t>(data[i + 1]),
+                                  static_cast<uint8_t>(data[i + 2])});
+            }
+        } else if (type == "IDAT") {
+            idat += data;
+        }
+        at += 12 + length;
+    }
+    if (at != png.size()) return "bytes after the last chunk";
+    if (order.empty() || order.front() != "IHDR" || order.back() != "IEND") return "chunk order";
+    if (colors.empty()) return "no palette";
+
+    const size_t rowBytes = (static_cast<size_t>(image.width) * depth + 7) / 8;
+    std::vector<uint8_t> raw((rowBytes + 1) * image.height);
+    uLongf rawSize = raw.size();
+    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()),
+                   idat.size()) != Z_OK) {
+        return "IDAT does not inflate to the picture's size";
+    }
+    if (rawSize != raw.size()) return "IDAT inflates to " + std::to_string(rawSize) + " bytes";
+
+    std::vector<uint8_t> previous(rowBytes, 0), row(rowBytes);
+    image.pixels.clear();
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* line = &raw[(rowBytes + 1) * y];
+        const int filter = line[0];
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const int left = i > 0 ? row[i - 1] : 0;
+            const int up = previous[i];
+            const int upLeft = i > 0 ? previous[i - 1] : 0;
+            int predicted = 0;
+            switch (filter) {
+                case 0:
+                    predicted = 0;
+                    break;
+                case 1:
+                    predicted = left;
+                    break;
+                case 2:
+                    predicted = up;
+                    break;
+                case 3:
+                    predicted = (left + up) / 2;
+                    break;
+                case 4:
+                    predicted = Paeth(left, up, upLeft);
+                    break;
+                default:
+                    return "filter " + std::to_string(filter);
+            }
+            row[i] = static_cast<uint8_t>(line[1 + i] + predicted);
+        }
+        for (int x = 0; x < image.width; ++x) {
+            const int index = depth == 8 ? row[x] : (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 15;
+            if (index >= static_cast<int>(colors.size())) return "index past the palette";
+            image.pixels.push_back(colors[index]);
+        }
+        previous = row;
+    }
+    return "";
+}
+
+std::string ComparePixels(const DecodedPng& image, const Framebuffer& picture) {
+    if (image.width != picture.width || image.height != picture.height) {
+        return "PNG of " + std::to_string(image.width) + "x" + std::to_string(image.height);
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const Rgb& got = image.pixels[static_cast<size_t>(y) * picture.width + x];
+            const Rgb& want = palette[picture.At(x, y)];
+            if (got.red != want.red || got.green != want.green || got.blue != want.blue) {
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + " differs";
+            }
+        }
+    }
+    return "";
+}
+
+// --- Tests -----------------------------------------------------------------------------------
+
+TEST(KittyBase64, EncodesTheStandardVectors) {
+    const std::pair<const char*, const char*> vectors[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+    };
+    for (const auto& [plain, encoded] : vectors) EXPECT_EQ(Base64Encode(plain), encoded) << plain;
+
+    std::string everyByte;
+    for (int i = 0; i < 256; ++i) everyByte += static_cast<char>(i);
+    everyByte += everyByte.substr(0, 100);
+    std::string back;
+    ASSERT_TRUE(DecodeBase64(Base64Encode(everyByte), back));
+    EXPECT_EQ(back, everyByte);
+}
+
+TEST(PngEncoder, OddAndSmallSizesDecodeExactly) {
+    const int sizes[][2] = {{1, 1}, {3, 2}, {17, 5}, {641, 3}};
+    std::mt19937 random(99);
+    for (const auto& size : sizes) {
+        Framebuffer picture = MakeFramebuffer(size[0], size[1]);
+        for (uint8_t& pixel : picture.pixels) pixel = static_cast<uint8_t>(random() % 16);
+        DecodedPng image;
+        ASSERT_EQ(DecodePng(EncodePng(picture), image), "") << size[0] << "x" << size[1];
+        EXPECT_EQ(ComparePixels(image, picture), "") << size[0] << "x" << size[1];
+    }
+}
+
+TEST(KittyPicture, ChunksAreMarkedAndAtMost4096Bytes) {
+    for (auto make : {NoiseScreen, PlotScreen}) {
+        std::string error;
+        const std::vector<Command> commands =
+            ReadCommands(KittyPicture(make(), {200, 60, 2000, 1200}, 10, 20), error);
+        ASSERT_EQ(error, "");
+        ASSERT_FALSE(commands.empty());
+        const Command& first = commands.front();
+        EXPECT_EQ(first.Key("a"), "T");
+        EXPECT_EQ(first.Key("f"), "100");
+        EXPECT_EQ(first.Key("C"), "1") << "the cursor stays, so nothing scrolls";
+        EXPECT_GT(std::atoll(first.Key("i").c_str()), 0);
+        for (size_t i = 0; i < commands.size(); ++i) {
+            const Command& command = commands[i];
+            const bool last = i + 1 == commands.size();
+            SCOPED_TRACE(testing::Message() << "chunk " << i << " of " << commands.size());
+            EXPECT_EQ(command.Key("q"), "2") << "no reply may reach the keyboard input";
+            EXPECT_EQ(command.Key("m"), last ? "0" : "1");
+            EXPECT_LE(command.payload.size(), 4096u);
+            if (!last) {
+                EXPECT_EQ(command.payload.size() % 4, 0u);
+            }
+            if (i > 0) {
+                EXPECT_EQ(command.keys.size(), 2u) << "later chunks carry only q and m";
+            }
+        }
+    }
+    std::string error;
+    EXPECT_GT(ReadCommands(KittyPicture(NoiseScreen(), {}, 10, 20), error).size(), 10u)
+        << "noise needs many chunks";
+}
+
+TEST(KittyPicture, PngEqualsTheScreenPixelForPixel) {
+    struct Case {
+        const char* name;
+        WindowSize window;
+        int cellWidth, cellHeight;
+        PictureSize size;
+    };
+    const Case cases[] = {
+        {"no window", {}, 10, 20, {640, 480}},
+        {"factor 2", {200, 60, 2000, 1200}, 10, 20, {1280, 960}},
+        {"reduced into 80x24", {80, 24, 484, 316}, 6, 13, {399, 299}},
+    };
+    for (auto make : {NoiseScreen, PlotScreen}) {
+        const Framebuffer screen = make();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string picture = KittyPicture(screen, c.window, c.cellWidth, c.cellHeight);
+            ASSERT_EQ(picture.rfind("\x1b[H", 0), 0u) << "placed at the top-left corner";
+            std::string error;
+            const std::vector<Command> commands = ReadCommands(picture, error);
+            ASSERT_EQ(error, "");
+            std::string payload;
+            for (const Command& command : commands) payload += command.payload;
+            std::string png;
+            ASSERT_TRUE(DecodeBase64(payload, png));
+            DecodedPng image;
+            ASSERT_EQ(DecodePng(png, image), "");
+            EXPECT_EQ(ComparePixels(image, ScalePicture(screen, c.size)), "");
+        }
+    }
+}
+
+TEST(KittyDelete, RemovesThePictureById) {
+    std::string error;
+    const std::vector<Command> shown = ReadCommands(KittyPicture(PlotScreen(), {}, 10, 20), error);
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(shown.empty());
+    const std::string removal = KittyDelete();
+    const std::vector<Command> deleted = ReadCommands(removal, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(deleted.size(), 1u);
+    const std::map<std::string, std::string> want{
+        {"a", "d"}, {"d", "i"}, {"i", shown.front().Key("i")}, {"q", "2"}};
+    EXPECT_EQ(deleted.front().keys, want);
+    EXPECT_EQ(deleted.front().payload, "");
+    EXPECT_EQ(removal.find(';'), std::string::npos) << "a deletion carries no payload";
+}
+
+}  // namespace
