@@ -251,6 +251,16 @@ uint8_t GetPixel(int16_t x, int16_t y) {
     return screen.At(x, y);
 }
 
+const Framebuffer& ScreenPixels() {
+    return graphics.screen;
+}
+const Framebuffer& ScreenLines() {
+    return graphics.lines;
+}
+const std::vector<ScreenText>& ScreenTexts() {
+    return graphics.texts;
+}
+
 void PresentGraphIfDue() {
     if (!graphics.open || graphics.onMemory) return;
     if (!graphics.interactive) {

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include <vector>
+
 #include "platform/framebuffer.h"
+#include "platform/text_picture.h"
 
 // driver 0 asks for detection; both may be written. The result is read with GraphResult.
 void InitGraph(int16_t& driver, int16_t& mode, const char* driverDirectory);
@@ -21,6 +24,12 @@ uint8_t GetPixel(int16_t x, int16_t y);
 // For tests and tools: while width and height are positive, InitGraph opens an in-memory screen
 // of that size that is never shown. 0, 0 goes back to the terminal.
 void UseMemoryScreen(int width, int height);
+
+// For tests and tools: what the last screen opened holds, all of it, its lines alone, and its
+// texts with their upper-left pixels.
+const Framebuffer& ScreenPixels();
+const Framebuffer& ScreenLines();
+const std::vector<ScreenText>& ScreenTexts();
 
 // Shows the finished picture when it is due: the first time the key wait asks, and again after
 // the window changed size. Does nothing while the graphics screen is closed.

@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(MissingOperands, EvaluatorFailureTest,
                          ::testing::Values(FailureCase{"-x", 3, {}}, FailureCase{"2*", 3, {}},
                                            FailureCase{"2*/3", 3, {}}, FailureCase{"sin", 3, {}},
-                                           FailureCase{"s(x)", 3, {}}, FailureCase{"x^", 3, {}},
-                                           FailureCase{"~", 3, {}}, FailureCase{"2+*x", 3, {}}));
+                                           FailureCase{"x^", 3, {}}, FailureCase{"~", 3, {}},
+                                           FailureCase{"2+*x", 3, {}}));
 
 INSTANTIATE_TEST_SUITE_P(NoValue, EvaluatorFailureTest,
                          ::testing::Values(FailureCase{"   ", 3, {}}, FailureCase{"()", 3, {}},
@@ -221,7 +221,8 @@ TEST_P(EvaluatorDeathTest, UnmatchedClosingParenthesisEndsTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formulas, EvaluatorDeathTest,
-                         ::testing::Values("x+1)", ")", "(x))", "1/0)"));
+                         // s(x) is s and ")": the word swallows "(x".
+                         ::testing::Values("x+1)", ")", "(x))", "1/0)", "s(x)"));
 
 TEST_F(EvaluatorDeathTest, FailFormulaWritesItsMessageAsOneLine) {
     EXPECT_EXIT(

@@ -55,7 +55,14 @@ bool ScriptedTerminal::TakeResize() {
 
 namespace {
 
-void ThrowProgramEnded(int exitCode) { throw ProgramEnded{exitCode}; }
+void ThrowProgramEnded(int exitCode) {
+    throw ProgramEnded{exitCode};
+}
+
+// In every test the program's end is an exception: a test that ended the program by accident
+// would otherwise end its test process with code 0 and pass. Death tests that want the real exit
+// set the hook to nullptr in their child.
+const bool endingThrows = (SetExitHook(ThrowProgramEnded), true);
 
 }  // namespace
 
@@ -67,7 +74,6 @@ ScriptedTerminalScope::ScriptedTerminalScope(ScriptedTerminal& terminal) {
 }
 
 ScriptedTerminalScope::~ScriptedTerminalScope() {
-    SetExitHook(nullptr);
     SetTerminalBackend(nullptr);
     ResetKeyboard();
     ResetDisplayChoice();
