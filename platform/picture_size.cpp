@@ -13,7 +13,7 @@ PictureSize FitPicture(int screenWidth, int screenHeight, const WindowSize& wind
     // have to scroll to do so.
     long long width = static_cast<long long>(window.columns) * cellWidth;
     long long height = static_cast<long long>(window.rows - 1) * cellHeight;
-    const int cap = maxSide > 0 ? std::min(maxSide, kPictureMaxSide) : kPictureMaxSide;
+    const int cap = maxSide > 0 ? std::min(maxSide, pictureMaxSide) : pictureMaxSide;
     width = std::min<long long>(width, cap);
     height = std::min<long long>(height, cap);
     long long factor = std::min(width / screenWidth, height / screenHeight);
@@ -29,5 +29,22 @@ PictureSize FitPicture(int screenWidth, int screenHeight, const WindowSize& wind
 
 Framebuffer ScalePicture(const Framebuffer& screen, PictureSize size) {
     if (size.width == screen.width && size.height == screen.height) return screen;
-    return ResampleKeepingLines(screen, size.width, size.height);
+    const bool whole = screen.width > 0 && screen.height > 0 && size.width % screen.width == 0 &&
+                       size.height % screen.height == 0 &&
+                       size.width / screen.width == size.height / screen.height;
+    if (!whole) return ResampleKeepingLines(screen, size.width, size.height);
+    // A whole factor only repeats pixels, and whole rows can be copied.
+    const int factor = size.width / screen.width;
+    Framebuffer target = MakeFramebuffer(size.width, size.height);
+    for (int y = 0; y < screen.height; ++y) {
+        const uint8_t* source = &screen.pixels[static_cast<size_t>(y) * screen.width];
+        uint8_t* first = &target.pixels[static_cast<size_t>(y) * factor * size.width];
+        for (int x = 0; x < screen.width; ++x) {
+            std::fill(first + x * factor, first + (x + 1) * factor, source[x]);
+        }
+        for (int copy = 1; copy < factor; ++copy) {
+            std::copy(first, first + size.width, first + static_cast<size_t>(copy) * size.width);
+        }
+    }
+    return target;
 }

@@ -32,14 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
         // 2000x1180 px: the height allows only factor 2.
         FitCase{"Wide200x60", {200, 60, 0, 0}, 10, 20, 0, 1280, 960},
         // The same window for Sixel, where xterm takes at most 1000x1000.
-        FitCase{"Wide200x60Sixel", {200, 60, 0, 0}, 10, 20, kSixelMaxSide, 640, 480},
+        FitCase{"Wide200x60Sixel", {200, 60, 0, 0}, 10, 20, sixelMaxSide, 640, 480},
         FitCase{"NoWindow", {0, 0, 0, 0}, 10, 20, 0, 640, 480},
         FitCase{"NoColumns", {0, 24, 0, 0}, 10, 20, 0, 640, 480},
         FitCase{"NoRows", {80, 0, 0, 0}, 10, 20, 0, 640, 480},
         FitCase{"UnknownCell", {80, 24, 0, 0}, 0, 0, 0, 640, 480},
         // 5000x2980 px: factor 6 by height.
         FitCase{"Huge500x150", {500, 150, 0, 0}, 10, 20, 0, 3840, 2880},
-        // A bogus ioctl: the sides stop at kPictureMaxSide (8192 / 640 = 12).
+        // A bogus ioctl: the sides stop at pictureMaxSide (8192 / 640 = 12).
         FitCase{"Bogus65535", {65535, 65535, 0, 0}, 10, 20, 0, 7680, 5760},
         FitCase{"ExactFit", {64, 49, 0, 0}, 10, 10, 0, 640, 480},
         // One column short of factor 1: the width decides.
@@ -57,8 +57,8 @@ TEST(PictureSizeSweep, FitsAndUsesTheSpace) {
             for (int rows = 2; rows <= 150; rows += 7) {
                 WindowSize window{columns, rows, 0, 0};
                 PictureSize size = FitPicture(640, 480, window, cell[0], cell[1], 0);
-                const int spaceWidth = std::min(columns * cell[0], kPictureMaxSide);
-                const int spaceHeight = std::min((rows - 1) * cell[1], kPictureMaxSide);
+                const int spaceWidth = std::min(columns * cell[0], pictureMaxSide);
+                const int spaceHeight = std::min((rows - 1) * cell[1], pictureMaxSide);
                 SCOPED_TRACE(testing::Message() << columns << "x" << rows << " cells of " << cell[0]
                                                 << "x" << cell[1]);
                 ASSERT_LE(size.width, spaceWidth);
@@ -87,12 +87,15 @@ TEST(PictureSizeScale, EnlargesByRepeatingAndKeepsLinesWhenReducing) {
     Framebuffer same = ScalePicture(screen, {640, 480});
     EXPECT_EQ(same.pixels, screen.pixels);
 
-    Framebuffer doubled = ScalePicture(screen, {1280, 960});
-    ASSERT_EQ(doubled.width, 1280);
-    ASSERT_EQ(doubled.height, 960);
-    for (int y = 0; y < 960; ++y) {
-        for (int x = 0; x < 1280; ++x) {
-            ASSERT_EQ(doubled.At(x, y), screen.At(x / 2, y / 2)) << x << "," << y;
+    for (int factor : {2, 3}) {
+        Framebuffer enlarged = ScalePicture(screen, {640 * factor, 480 * factor});
+        ASSERT_EQ(enlarged.width, 640 * factor);
+        ASSERT_EQ(enlarged.height, 480 * factor);
+        for (int y = 0; y < enlarged.height; ++y) {
+            for (int x = 0; x < enlarged.width; ++x) {
+                ASSERT_EQ(enlarged.At(x, y), screen.At(x / factor, y / factor))
+                    << "factor " << factor << " at " << x << "," << y;
+            }
         }
     }
 

@@ -1,0 +1,155 @@
+// The pixel pictures of a plotted 640x480 screen: Sixel and kitty, at factor 1, at factor 2 and
+// reduced into an 80x24 xterm. The counter "bytes" is what goes to the terminal. Where libsixel
+// is linked, its encoder on the same indexed picture is the baseline.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/picture_size.h"
+#include "platform/sixel_encoder.h"
+
+#ifdef KRIVKA_HAVE_LIBSIXEL
+#include <sixel.h>
+#endif
+
+namespace {
+
+// A frame, axes with ticks, a dotted grid, three curves and a few label-sized blocks.
+Framebuffer PlotScreen() {
+    Framebuffer screen = MakeFramebuffer(640, 480);
+    for (int x = 0; x < 640; ++x) {
+        screen.Set(x, 0, 7);
+        screen.Set(x, 479, 7);
+        screen.Set(x, 240, 15);
+    }
+    for (int y = 0; y < 480; ++y) {
+        screen.Set(0, y, 7);
+        screen.Set(639, y, 7);
+        screen.Set(320, y, 15);
+    }
+    for (int x = 40; x < 640; x += 40) {
+        for (int y = 236; y <= 244; ++y) screen.Set(x, y, 15);
+        for (int y = 2; y < 478; y += 4) screen.Set(x, y, 8);
+    }
+    for (int x = 1; x < 639; ++x) {
+        const int sine = 240 - static_cast<int>(std::lround(200 * std::sin(x / 50.0)));
+        const int cosine = 240 - static_cast<int>(std::lround(100 * std::cos(x / 30.0)));
+        const int parabola = 470 - (x - 320) * (x - 320) / 220;
+        screen.Set(x, sine, 14);
+        screen.Set(x, cosine, 10);
+        if (parabola > 0 && parabola < 479) screen.Set(x, parabola, 12);
+    }
+    for (int label = 0; label < 8; ++label) {
+        for (int y = 250; y < 258; ++y) {
+            for (int x = 44 + 80 * label; x < 68 + 80 * label; x += 2) screen.Set(x, y, 11);
+        }
+    }
+    return screen;
+}
+
+const Framebuffer plotScreen = PlotScreen();
+
+struct Window {
+    const char* name;
+    WindowSize size;
+    int cellWidth;
+    int cellHeight;
+};
+
+// No window gives factor 1; 200x60 cells of 10x20 give kitty factor 2 (Sixel stays at
+// factor 1 there, under xterm's 1000x1000); 80x24 cells of 6x13 reduce to 399x299.
+const Window windows[] = {
+    {"factor1", {}, 10, 20},
+    {"factor2", {200, 60, 2000, 1200}, 10, 20},
+    {"xterm80x24", {80, 24, 484, 316}, 6, 13},
+};
+
+void BM_SixelPicture(benchmark::State& state, const Window& window) {
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string picture =
+            SixelPicture(plotScreen, window.size, window.cellWidth, window.cellHeight);
+        bytes = picture.size();
+        benchmark::DoNotOptimize(picture.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_KittyPicture(benchmark::State& state, const Window& window) {
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string picture =
+            KittyPicture(plotScreen, window.size, window.cellWidth, window.cellHeight);
+        bytes = picture.size();
+        benchmark::DoNotOptimize(picture.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// The encoder alone on a picture already scaled, at the factor given.
+void BM_EncodeSixel(benchmark::State& state) {
+    const int factor = static_cast<int>(state.range(0));
+    const Framebuffer picture = ScalePicture(plotScreen, {640 * factor, 480 * factor});
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string sixel = EncodeSixel(picture);
+        bytes = sixel.size();
+        benchmark::DoNotOptimize(sixel.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+#ifdef KRIVKA_HAVE_LIBSIXEL
+
+int AppendOutput(char* data, int size, void* priv) {
+    static_cast<std::string*>(priv)->append(data, static_cast<size_t>(size));
+    return size;
+}
+
+// libsixel with the same 16 colours and the indices as they are: no quantizing, no dithering.
+void BM_LibsixelEncode(benchmark::State& state) {
+    const int factor = static_cast<int>(state.range(0));
+    Framebuffer picture = ScalePicture(plotScreen, {640 * factor, 480 * factor});
+    std::string sixel;
+    sixel_output_t* output = nullptr;
+    sixel_dither_t* dither = nullptr;
+    if (SIXEL_FAILED(sixel_output_new(&output, AppendOutput, &sixel, nullptr)) ||
+        SIXEL_FAILED(sixel_dither_new(&dither, 16, nullptr))) {
+        state.SkipWithError("libsixel could not start");
+        return;
+    }
+    unsigned char colors[16 * 3];
+    for (int i = 0; i < 16; ++i) {
+        colors[3 * i] = palette[i].red;
+        colors[3 * i + 1] = palette[i].green;
+        colors[3 * i + 2] = palette[i].blue;
+    }
+    sixel_dither_set_palette(dither, colors);
+    sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
+    sixel_output_set_encode_policy(output, SIXEL_ENCODEPOLICY_SIZE);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        sixel.clear();
+        sixel_encode(picture.pixels.data(), picture.width, picture.height, 0, dither, output);
+        bytes = sixel.size();
+        benchmark::DoNotOptimize(sixel.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    sixel_dither_unref(dither);
+    sixel_output_unref(output);
+}
+
+BENCHMARK(BM_LibsixelEncode)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+#endif
+
+BENCHMARK_CAPTURE(BM_SixelPicture, factor1, windows[0])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SixelPicture, xterm80x24, windows[2])->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeSixel)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KittyPicture, factor1, windows[0])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KittyPicture, factor2, windows[1])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KittyPicture, xterm80x24, windows[2])->Unit(benchmark::kMicrosecond);
+
+}  // namespace
