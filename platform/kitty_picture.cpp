@@ -9,10 +9,10 @@
 namespace {
 
 // One id for every picture, so that each new one replaces the last and KittyDelete finds it.
-constexpr int kImageId = 4247;
+constexpr int imageId = 4247;
 
 // The kitty graphics protocol takes at most 4096 payload bytes per escape.
-constexpr size_t kChunkBytes = 4096;
+constexpr size_t chunkBytes = 4096;
 
 void AppendNumber(std::string& out, int value) {
     char digits[12];
@@ -30,16 +30,16 @@ std::string KittyPicture(const Framebuffer& screen, const WindowSize& window, in
     const std::string payload = Base64Encode(png);
 
     std::string out = "\x1b[H";
-    out.reserve(payload.size() + payload.size() / kChunkBytes * 16 + 64);
-    for (size_t at = 0; at < payload.size(); at += kChunkBytes) {
-        const size_t length = std::min(kChunkBytes, payload.size() - at);
+    out.reserve(payload.size() + payload.size() / chunkBytes * 16 + 64);
+    for (size_t at = 0; at < payload.size(); at += chunkBytes) {
+        const size_t length = std::min(chunkBytes, payload.size() - at);
         const bool more = at + length < payload.size();
         out += "\x1b_G";
         if (at == 0) {
             // C=1 keeps the cursor where it is, so a picture reaching the bottom never scrolls;
             // q=2 keeps replies, errors included, out of the keyboard input.
             out += "a=T,f=100,q=2,i=";
-            AppendNumber(out, kImageId);
+            AppendNumber(out, imageId);
             out += ",C=1,";
         } else {
             out += "q=2,";
@@ -53,7 +53,7 @@ std::string KittyPicture(const Framebuffer& screen, const WindowSize& window, in
 
 std::string KittyDelete() {
     std::string out = "\x1b_Ga=d,d=i,i=";
-    AppendNumber(out, kImageId);
+    AppendNumber(out, imageId);
     out += ",q=2\x1b\\";
     return out;
 }

@@ -11,15 +11,15 @@ struct PictureSize {
 
 // xterm refuses a sixel image whose raster attributes exceed maxGraphicSize, 1000x1000 unless
 // the user configured more, and then shows nothing at all.
-constexpr int kSixelMaxSide = 1000;
+constexpr int sixelMaxSide = 1000;
 
 // No window is wider or taller than this; a bogus window size must not make a picture of
 // gigabytes.
-constexpr int kPictureMaxSide = 8192;
+constexpr int pictureMaxSide = 8192;
 
 // The screen enlarged by the largest whole factor that fits the window's cells less their last
 // row, or reduced at the screen's shape where even factor 1 does not fit. maxSide (0: none) caps
-// both sides of the space offered, as kPictureMaxSide always does. No window (columns or rows 0) or
+// both sides of the space offered, as pictureMaxSide always does. No window (columns or rows 0) or
 // an unknown cell size means factor 1.
 PictureSize FitPicture(int screenWidth, int screenHeight, const WindowSize& window, int cellWidth,
                        int cellHeight, int maxSide);

@@ -77,7 +77,7 @@ struct Screen {
     Framebuffer (*make)();
 };
 
-const Screen kScreens[] = {
+const Screen screens[] = {
     {"blank", BlankScreen},
     {"band edges", BandEdgeScreen},
     {"random", RandomScreen},
@@ -278,12 +278,12 @@ TEST(SixelFormat, ExactBytesForSmallPictures) {
 TEST(SixelFormat, BandsCarryOnlyTheirColours) {
     const WindowSize noWindow{};
     const WindowSize xterm{80, 24, 484, 316};
-    for (const Screen& screen : kScreens) {
+    for (const Screen& screen : screens) {
         for (const WindowSize* window : {&noWindow, &xterm}) {
             SCOPED_TRACE(testing::Message()
                          << screen.name << " in " << window->columns << "x" << window->rows);
             const Framebuffer full = screen.make();
-            const PictureSize size = FitPicture(640, 480, *window, 6, 13, kSixelMaxSide);
+            const PictureSize size = FitPicture(640, 480, *window, 6, 13, sixelMaxSide);
             const Framebuffer picture = ScalePicture(full, size);
             const std::string dcs = WithoutHome(SixelPicture(full, *window, 6, 13));
             const ParsedSixel parsed = ParseSixel(dcs);
@@ -398,7 +398,7 @@ TEST(SixelDecoded, EqualsTheScreenPixelForPixel) {
 #ifndef KRIVKA_HAVE_LIBSIXEL
     GTEST_SKIP() << "libsixel not installed";
 #else
-    for (const Screen& screen : kScreens) {
+    for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
         const Framebuffer full = screen.make();
         // Factor 1: no window.
