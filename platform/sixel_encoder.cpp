@@ -41,7 +41,7 @@ void AppendRun(std::string& out, char sixel, int count) {
     out += sixel;
 }
 
-// One colour's part of a band: its sixels for columns 0..last.
+// One colour's line in a band: its sixels for columns 0..last.
 void AppendColorLine(std::string& out, const uint8_t* bits, int last) {
     int x = 0;
     while (x <= last) {

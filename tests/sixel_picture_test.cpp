@@ -91,7 +91,7 @@ std::string WithoutHome(const std::string& picture) {
     return picture.substr(3);
 }
 
-// One colour's part of a band: its register and the sixel values of columns 0, 1, ...
+// One colour's line in a band: its register and the sixel values of columns 0, 1, ...
 struct ColorLine {
     int color = 0;
     std::vector<int> sixels;
