@@ -3,10 +3,9 @@
 #include <algorithm>
 
 const Rgb palette[16] = {
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},    {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},   {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
 Framebuffer MakeFramebuffer(int width, int height) {
@@ -17,10 +16,28 @@ Framebuffer MakeFramebuffer(int width, int height) {
     return picture;
 }
 
+namespace {
+
+struct BrightnessTable {
+    int rank[16];
+};
+
+BrightnessTable MakeBrightnessTable() {
+    BrightnessTable table{};
+    for (int color = 0; color < 16; ++color) {
+        const Rgb& c = palette[color];
+        // Luma weights scaled to integers; the index breaks ties so the order is total.
+        table.rank[color] = (299 * c.red + 587 * c.green + 114 * c.blue) * 16 + color;
+    }
+    return table;
+}
+
+const BrightnessTable brightness = MakeBrightnessTable();
+
+}  // namespace
+
 int Brightness(uint8_t color) {
-    const Rgb& c = palette[color & 15];
-    // Luma weights scaled to integers; the index breaks ties so the order is total.
-    return (299 * c.red + 587 * c.green + 114 * c.blue) * 16 + (color & 15);
+    return brightness.rank[color & 15];
 }
 
 namespace {

@@ -1,0 +1,65 @@
+// One graph from the typed formula to the picture: sampling, the frame and the curve on the
+// screen, and the text pictures that a terminal without pixels or a pipe gets.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "platform/graphics.h"
+#include "platform/text_picture.h"
+#include "plot/plot.h"
+
+namespace {
+
+void OpenMemoryScreen() {
+    UseMemoryScreen(640, 480);
+    int16_t driver = 0, mode = 0;
+    InitGraph(driver, mode, "..");
+}
+
+void CloseMemoryScreen() {
+    CloseGraph();
+    UseMemoryScreen(0, 0);
+}
+
+void BM_PlotFormula(benchmark::State& state) {
+    std::strcpy(formula.text, "sin(x)*x");
+    for (auto _ : state) {
+        PlotFormula();
+        benchmark::DoNotOptimize(formula.samples);
+    }
+}
+BENCHMARK(BM_PlotFormula);
+
+void BM_DrawGraph(benchmark::State& state) {
+    std::strcpy(formula.text, "sin(x)*x");
+    PlotFormula();
+    for (auto _ : state) {
+        OpenMemoryScreen();
+        DrawAxes();
+        DrawCurve(formula);
+        benchmark::DoNotOptimize(GetPixel(320, 240));
+        CloseMemoryScreen();
+    }
+}
+BENCHMARK(BM_DrawGraph);
+
+void BM_TextPicture(benchmark::State& state) {
+    std::strcpy(formula.text, "sin(x)*x");
+    PlotFormula();
+    OpenMemoryScreen();
+    DrawAxes();
+    DrawCurve(formula);
+    const TextStyle style = state.range(0) == 0 ? TextStyle::Braille : TextStyle::Ascii;
+    const int columns = style == TextStyle::Braille ? 67 : 80;
+    const int rows = style == TextStyle::Braille ? 25 : 24;
+    for (auto _ : state) {
+        TextPicture picture = MakeTextPicture(ScreenLines(), ScreenTexts(), columns, rows, style);
+        std::string text =
+            style == TextStyle::Braille ? TerminalText(picture, 6, 0, 80, 25) : PlainText(picture);
+        benchmark::DoNotOptimize(text.data());
+    }
+    CloseMemoryScreen();
+}
+BENCHMARK(BM_TextPicture)->Arg(0)->Arg(1)->ArgName("ascii");
+
+}  // namespace
