@@ -122,6 +122,8 @@ bool ReadLine(char* buffer, int maxLength, bool withHistory) {
     return more;
 }
 
+void ForgetHistory() { history.clear(); }
+
 bool ReadWholeNumber(int32_t& value, bool& isNumber) {
     char line[formulaLineBytes + 1];
     for (;;) {

@@ -1,0 +1,434 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "dialogue/title.h"
+#include "platform/font8x8.h"
+#include "platform/graphics.h"
+#include "plot/plot.h"
+#include "tests/support/program_fixture.h"
+
+namespace {
+
+const char* const askFormula = "Zadejte predpis pro funkci f(x).";
+const char* const howToQuit =
+    "Pokud chcete skoncit, stisknete pouze Enter. Zadejte 'z' pro zmenu priblizeni.";
+const char* const askZoom =
+    "Zadejte priblizeni z (1-200); jeden pixel obrazovky bude mit velikost 1/z;";
+const char* const standardZoom = "Standardni hodnota: 16";
+const char* const graphicsFailed = "Nepodarilo se inicalizovat graficky engine.";
+
+const char* const clearScreen = "\x1b[H\x1b[2J";
+
+constexpr int white = 97;
+constexpr int lightGrey = 37;
+
+using DialogueTest = ProgramFixture;
+
+std::vector<std::string> ProjectHelp() {
+    return ReadTextLines(KRIVKA_SOURCE_DIR "/help.txt");
+}
+
+// Rows 1 to 5 and the help from row 10 on, as the intro of an 80x25 window shows them at the
+// moment of the prompt.
+void ExpectIntro(const VtScreen& screen, const std::vector<std::string>& help) {
+    EXPECT_FALSE(screen.OnAlternateScreen());
+    const std::vector<std::string> top{titleLine, "", askFormula, howToQuit, formulaPrompt};
+    EXPECT_EQ(Rows(screen, 1, 5), top);
+    EXPECT_EQ(Rows(screen, 6, 9), std::vector<std::string>(4, ""));
+    std::vector<std::string> bottom = help;
+    bottom.resize(16, "");
+    EXPECT_EQ(Rows(screen, 10, 25), bottom);
+    EXPECT_EQ(screen.ColorAt(1, 1), white);
+    EXPECT_EQ(screen.ColorAt(1, 3), lightGrey);
+    EXPECT_EQ(screen.ColorAt(1, 4), lightGrey);
+    EXPECT_EQ(screen.ColorAt(1, 5), white);
+    EXPECT_EQ(screen.CursorRow(), 5);
+    EXPECT_EQ(screen.CursorColumn(), 7);
+}
+
+TEST_F(DialogueTest, IntroShowsTheTextsAndTheProjectHelp) {
+    Type("\r");
+    EXPECT_EQ(Run(), 0);
+    std::vector<VtScreen> prompts = PromptScreens();
+    ASSERT_EQ(prompts.size(), 1u);
+    const std::vector<std::string> help = ProjectHelp();
+    ASSERT_FALSE(help.empty());
+    ExpectIntro(prompts[0], help);
+    for (int row = 10; row < 10 + static_cast<int>(help.size()); ++row) {
+        if (!help[row - 10].empty()) {
+            EXPECT_EQ(prompts[0].ColorAt(1, row), lightGrey) << row;
+        }
+    }
+}
+
+struct HelpCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> rows;  // from row 10
+};
+
+class DialogueHelpText : public ProgramFixture, public testing::WithParamInterface<HelpCase> {};
+
+TEST_P(DialogueHelpText, IsCopiedFromRowTen) {
+    WriteHelp(GetParam().text);
+    Type("\r");
+    EXPECT_EQ(Run(), 0);
+    std::vector<VtScreen> prompts = PromptScreens();
+    ASSERT_EQ(prompts.size(), 1u);
+    ExpectIntro(prompts[0], GetParam().rows);
+}
+
+// 300 characters that tell their places: 0123456789 over and over.
+std::string Counting(int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += static_cast<char>('0' + i % 10);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, DialogueHelpText,
+    testing::Values(HelpCase{"empty", "", {}},
+                    HelpCase{"last_line_without_its_end", "one\n\nthree", {"one", "", "three"}},
+                    HelpCase{"crlf_line_ends", "one\r\ntwo\r\n", {"one", "two"}},
+                    // 255 characters fill three rows of 80 and 15 of the fourth.
+                    HelpCase{"long_line_cut_at_255",
+                             Counting(300) + "\nnext\n",
+                             {Counting(80), Counting(160).substr(80), Counting(240).substr(160),
+                              Counting(255).substr(240), "next"}}),
+    [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
+
+enum class HelpTrouble { Missing, Directory, Unreadable };
+
+struct HelpErrorCase {
+    const char* name;
+    HelpTrouble trouble;
+    int exitCode;
+};
+
+class DialogueHelpError : public ProgramFixture,
+                          public testing::WithParamInterface<HelpErrorCase> {};
+
+TEST_P(DialogueHelpError, EndsWithTheRuntimeErrorAndItsNumber) {
+    switch (GetParam().trouble) {
+        case HelpTrouble::Missing:
+            RemoveHelp();
+            break;
+        case HelpTrouble::Directory:
+            RemoveHelp();
+            std::filesystem::create_directory(WorkPath("help.txt"));
+            break;
+        case HelpTrouble::Unreadable:
+            if (geteuid() == 0) GTEST_SKIP() << "access is never denied to root";
+            std::filesystem::permissions(WorkPath("help.txt"), std::filesystem::perms::none);
+            break;
+    }
+    Type("sin(x)\r");
+    EXPECT_EQ(Run(), GetParam().exitCode);
+    const VtScreen screen = FinalScreen();
+    const std::string start =
+        "Runtime error " + std::to_string(GetParam().exitCode) + ": help.txt: ";
+    EXPECT_EQ(screen.Row(10).substr(0, start.size()), start) << screen.Dump();
+    EXPECT_GT(screen.Row(10).size(), start.size()) << "no reason given";
+    EXPECT_EQ(screen.Row(11), "");
+    EXPECT_EQ(Count(formulaPrompt), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, DialogueHelpError,
+                         testing::Values(HelpErrorCase{"missing", HelpTrouble::Missing, 2},
+                                         HelpErrorCase{"a_directory", HelpTrouble::Directory, 100},
+                                         HelpErrorCase{"unreadable", HelpTrouble::Unreadable, 5}),
+                         [](const testing::TestParamInfo<HelpErrorCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(DialogueTest, TypedTextIsWhite) {
+    Type("sin(x)");
+    EXPECT_EQ(Run(), 0);
+    const VtScreen screen = FinalScreen();
+    EXPECT_EQ(screen.Row(5), "f(x):=sin(x)");
+    for (int column = 7; column <= 12; ++column) EXPECT_EQ(screen.ColorAt(column, 5), white);
+}
+
+// The memory screen after the run still holds the last graph.
+uint8_t Pixel(int x, int y) {
+    return GetPixel(static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+// Whether the text is on the memory screen in the font, every pixel of its cells lit exactly
+// where the glyphs have theirs.
+bool ScreenShowsText(const std::string& text) {
+    const int width = GetMaxX() + 1;
+    const int height = GetMaxY() + 1;
+    const int textWidth = static_cast<int>(text.size()) * fontWidth;
+    for (int top = 0; top + fontHeight <= height; ++top) {
+        for (int left = 0; left + textWidth <= width; ++left) {
+            bool same = true;
+            for (int y = 0; y < fontHeight && same; ++y) {
+                for (int x = 0; x < textWidth && same; ++x) {
+                    const bool inGlyph =
+                        FontRow(text[x / fontWidth], y) & (0x80 >> (x % fontWidth));
+                    same = inGlyph == (Pixel(left + x, top + y) != 0);
+                }
+            }
+            if (same) return true;
+        }
+    }
+    return false;
+}
+
+struct LongLineCase {
+    const char* name;
+    bool inputTerminal;
+    const char* end;    // of the formula line
+    const char* close;  // the key or line that closes the graph
+    int bells;
+    std::vector<std::string> rows;  // 5 and 6 once the line is taken
+};
+
+class DialogueLongLine : public ProgramFixture, public testing::WithParamInterface<LongLineCase> {};
+
+// "1+", 77 blanks and "1" make 80 characters worth 2; "0*x" after them would make it 1+10*x.
+TEST_P(DialogueLongLine, KeepsEightyCharacters) {
+    terminal.inputTerminal = GetParam().inputTerminal;
+    memoryScreen = true;
+    const std::string eighty = "1+" + std::string(77, ' ') + "1";
+    Type(eighty + "0*x" + GetParam().end);
+    Type(GetParam().close);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Count("\a"), GetParam().bells);
+    const VtScreen screen = ScreenBefore(clearScreen, 2);
+    EXPECT_EQ(Rows(screen, 5, 6), GetParam().rows);
+    // y = 2 at zoom 16: one white row of pixels 32 above the middle, across the whole screen.
+    for (int x : {4, 100, 319, 321, 500, 635}) {
+        EXPECT_EQ(Pixel(x, 208), 15) << x;
+        EXPECT_EQ(Pixel(x, 207), 0) << x;
+        EXPECT_EQ(Pixel(x, 209), 0) << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, DialogueLongLine,
+    testing::Values(LongLineCase{"typed", true, "\r", "q", 3, {"f(x):=1+", "     1"}},
+                    LongLineCase{"from_a_file", false, "\n", "\n", 0, {"f(x):=", ""}}),
+    [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DialogueTest, EveryFormulaStartsAgainFromTheIntro) {
+    for (const char* line : {"sin(x)\r", "q", "x^2\r", "q", "1/x\r", " ", "\r"}) Type(line);
+    EXPECT_EQ(Run(), 0);
+    std::vector<VtScreen> prompts = PromptScreens();
+    ASSERT_EQ(prompts.size(), 4u);
+    for (const VtScreen& screen : prompts) ExpectIntro(screen, ProjectHelp());
+    EXPECT_EQ(Count("\x1b[?1049h"), 3);
+    EXPECT_EQ(Count("\x1b[?1049l"), 3);
+}
+
+struct ZoomCase {
+    const char* name;
+    const char* typed;
+    int16_t zoom;
+    // The labels of the first and the seventh tick right of the origin.
+    const char* firstLabel;
+    const char* seventhLabel;
+};
+
+class DialogueZoom : public ProgramFixture, public testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(DialogueZoom, SetsTheScaleOfTheNextGraph) {
+    memoryScreen = true;
+    Type("z\r");
+    Type(GetParam().typed);
+    Type("log 0\r");  // no curve to cover the labels
+    Type("q");
+    Type("\r");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(zoom, GetParam().zoom);
+    EXPECT_TRUE(ScreenShowsText(GetParam().firstLabel)) << GetParam().firstLabel;
+    EXPECT_TRUE(ScreenShowsText(GetParam().seventhLabel)) << GetParam().seventhLabel;
+    EXPECT_EQ(Count(std::string(askZoom) + "\r\n" + standardZoom + "\r\n"), 1);
+    EXPECT_EQ(Count(formulaPrompt), 3);
+    EXPECT_EQ(Count(askFormula), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, DialogueZoom,
+    testing::Values(ZoomCase{"fifty", "50\r", 50, "0.8", "5.6"},
+                    ZoomCase{"blank_and_empty_lines_first", "\r   \r\r50\r", 50, "0.8", "5.6"},
+                    ZoomCase{"rest_of_the_line_discarded", "  50  abc\r", 50, "0.8", "5.6"},
+                    ZoomCase{"smallest", "1\r", 1, "40.0", "280.0"},
+                    ZoomCase{"largest", "200\r", 200, "0.2", "1.4"},
+                    ZoomCase{"zero", "0\r", 16, "2.5", "17.5"},
+                    ZoomCase{"negative", "-5\r", 16, "2.5", "17.5"},
+                    ZoomCase{"above_the_range", "201\r", 16, "2.5", "17.5"},
+                    ZoomCase{"word", "abc\r", 16, "2.5", "17.5"},
+                    ZoomCase{"beyond_16_bits", "65586\r", 16, "2.5", "17.5"},
+                    ZoomCase{"beyond_32_bits", "4294967346\r", 16, "2.5", "17.5"}),
+    [](const testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DialogueTest, ZoomStaysAfterItsGraph) {
+    memoryScreen = true;
+    for (const char* line : {"z\r", "50\r", "x\r", "q", "log 0\r", "q", "\r"}) Type(line);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(ScreenShowsText("0.8"));
+    EXPECT_FALSE(ScreenShowsText("2.5"));
+}
+
+TEST_F(DialogueTest, GraphicsFailureWaitsForEnterAndEnds) {
+    terminal.window = WindowSize{15, 8, 0, 0};
+    Type("sin(x)\r");
+    Type("abc\r");
+    Type("cos(x)\r");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Count(formulaPrompt), 1);
+    EXPECT_EQ(Count("\x1b[?1049h"), 0);
+    // One line was read for the Enter, and nothing after it.
+    ASSERT_EQ(terminal.input.size(), 1u);
+    EXPECT_EQ(terminal.input.front().bytes, "cos(x)\r");
+    // The message stands on the row below the formula, from its first column.
+    const size_t message = output.find(std::string("\r\n") + graphicsFailed + "\r\n");
+    ASSERT_NE(message, std::string::npos);
+    VtScreen screen(15, 8);
+    screen.Feed(output.substr(0, message + 2 + std::string(graphicsFailed).size()));
+    int formulaRow = 0;
+    for (int row = 1; row <= 8; ++row) {
+        if (screen.Row(row) == "f(x):=sin(x)") formulaRow = row;
+    }
+    ASSERT_GT(formulaRow, 0) << screen.Dump();
+    ASSERT_LE(formulaRow, 5) << screen.Dump();
+    EXPECT_EQ(Rows(screen, formulaRow + 1, formulaRow + 3),
+              (std::vector<std::string>{"Nepodarilo se i", "nicalizovat gra", "ficky engine."}));
+}
+
+struct GraphKeyCase {
+    const char* name;
+    const char* key;
+};
+
+class DialogueGraphKey : public ProgramFixture, public testing::WithParamInterface<GraphKeyCase> {};
+
+TEST_P(DialogueGraphKey, ClosesTheGraphAndNeverReachesThePrompt) {
+    Type("sin(x)\r");
+    Type(GetParam().key, 200);
+    Type("x", 500);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Count("\x1b[?1049h"), 1);
+    EXPECT_EQ(Count(formulaPrompt), 2);
+    EXPECT_EQ(FinalScreen().Row(5), "f(x):=x");
+    // Every key the editor takes redraws the line; only the x came to this prompt.
+    const std::string prompt = OutputAfterLastPrompt();
+    int redraws = 0;
+    for (size_t at = prompt.find("\x1b[K"); at != std::string::npos;
+         at = prompt.find("\x1b[K", at + 1))
+        ++redraws;
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(prompt.find('\a'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, DialogueGraphKey,
+    testing::Values(GraphKeyCase{"letter", "q"}, GraphKeyCase{"enter", "\r"},
+                    GraphKeyCase{"space", " "}, GraphKeyCase{"backspace", "\x7f"},
+                    GraphKeyCase{"up", "\x1b[A"}, GraphKeyCase{"left_application_mode", "\x1bOD"},
+                    GraphKeyCase{"escape", "\x1b"}, GraphKeyCase{"f1", "\x1bOP"},
+                    GraphKeyCase{"f5", "\x1b[15~"}, GraphKeyCase{"f12", "\x1b[24~"},
+                    GraphKeyCase{"ctrl_up", "\x1b[1;5A"}, GraphKeyCase{"alt_x", "\x1bx"},
+                    GraphKeyCase{"two_byte_character", "\xc5\xa1"}),
+    [](const testing::TestParamInfo<GraphKeyCase>& info) { return std::string(info.param.name); });
+
+struct EndCase {
+    const char* name;
+    bool inputTerminal;
+    WindowSize window;
+    std::vector<std::string> typed;
+    int prompts;
+};
+
+class DialogueEndOfInput : public ProgramFixture, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(DialogueEndOfInput, QuitsWithTheTerminalRestored) {
+    terminal.inputTerminal = GetParam().inputTerminal;
+    terminal.window = GetParam().window;
+    for (const std::string& bytes : GetParam().typed) Type(bytes);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Count(formulaPrompt), GetParam().prompts);
+    EXPECT_EQ(zoom, 16);
+    const VtScreen screen = FinalScreen();
+    EXPECT_FALSE(screen.OnAlternateScreen());
+    EXPECT_TRUE(screen.CursorVisible());
+    EXPECT_FALSE(terminal.rawMode);
+    EXPECT_TRUE(output.ends_with("\x1b[0m\x1b[?25h")) << "colours not reset at the end";
+}
+
+const WindowSize window80x25{80, 25, 0, 0};
+const WindowSize window15x8{15, 8, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, DialogueEndOfInput,
+    testing::Values(EndCase{"at_the_prompt", true, window80x25, {}, 1},
+                    EndCase{"after_typing", true, window80x25, {"sin"}, 1},
+                    EndCase{"at_the_zoom_prompt", true, window80x25, {"z\r"}, 2},
+                    EndCase{"within_the_zoom_entry", true, window80x25, {"z\r", "\r  5"}, 2},
+                    EndCase{"while_the_graph_shows", true, window80x25, {"sin(x)\r"}, 2},
+                    EndCase{
+                        "after_an_escape_on_the_graph", true, window80x25, {"sin(x)\r", "\x1b"}, 2},
+                    EndCase{"after_the_graphics_failure", true, window15x8, {"sin(x)\r"}, 1},
+                    EndCase{"file_at_the_prompt", false, window80x25, {}, 1},
+                    EndCase{"file_last_line_without_its_end", false, window80x25, {"sin(x)"}, 2},
+                    EndCase{"file_at_the_zoom_prompt", false, window80x25, {"z\n"}, 2},
+                    EndCase{"file_while_the_graph_shows", false, window80x25, {"sin(x)\n"}, 2}),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DialogueTest, InputFromAFileIsNeitherEchoedNorEdited) {
+    terminal.inputTerminal = false;
+    for (const char* line : {"x+7.5\n", "\n", "\n"}) Type(line);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Count(formulaPrompt), 2);
+    EXPECT_EQ(output.find("x+7.5"), std::string::npos);
+    EXPECT_EQ(Count("\x1b[K"), 0);
+    const size_t prompt = output.find(formulaPrompt);
+    EXPECT_EQ(output.substr(prompt, 8), std::string(formulaPrompt) + "\r\n");
+    EXPECT_EQ(Count("\x1b[?1049h"), 1);  // the graph came between
+}
+
+struct PlainCase {
+    const char* name;
+    bool inputTerminal;
+    bool outputTerminal;
+    const char* term;
+    std::vector<std::string> typed;
+};
+
+class DialogueWithoutEscapes : public ProgramFixture,
+                               public testing::WithParamInterface<PlainCase> {};
+
+TEST_P(DialogueWithoutEscapes, WritesNoEscapeSequence) {
+    terminal.inputTerminal = GetParam().inputTerminal;
+    terminal.outputTerminal = GetParam().outputTerminal;
+    terminal.environment = {{"TERM", GetParam().term}, {"LANG", "C.UTF-8"}};
+    for (const std::string& bytes : GetParam().typed) Type(bytes);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+    EXPECT_EQ(Count(formulaPrompt), 2);
+    EXPECT_EQ(Count(askFormula), 2);
+    EXPECT_EQ(Count(ProjectHelp().front()), 2);
+    // The graph came as text between the two prompts.
+    const size_t first = output.find(formulaPrompt);
+    const std::string between = output.substr(first, output.rfind(formulaPrompt) - first);
+    EXPECT_NE(between.find('*'), std::string::npos) << between;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, DialogueWithoutEscapes,
+    testing::Values(
+        PlainCase{"pipes", false, false, "xterm-256color", {"sin(x)\n", "\n", "\n"}},
+        PlainCase{"output_to_a_pipe", true, false, "xterm-256color", {"sin(x)\r", "q", "\r"}},
+        PlainCase{"dumb_terminal", true, true, "dumb", {"sin(x)\r", "q", "\r"}},
+        PlainCase{
+            "dumb_terminal_input_from_a_file", false, true, "dumb", {"sin(x)\n", "\n", "\n"}}),
+    [](const testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "tests/support/program_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "dialogue/dialogue.h"
+#include "formula/formula.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "plot/plot.h"
+
+namespace {
+
+std::string MakeTemporaryDirectory() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/krivka-dialogue-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) return "";
+    return name.data();
+}
+
+// The working directory for as long as it lives.
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const std::string& path) : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(path);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(previous); }
+
+  private:
+    std::filesystem::path previous;
+};
+
+}  // namespace
+
+std::vector<std::string> ReadTextLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void ResetProgramState() {
+    zoom = 16;
+    quitRequested = false;
+    // A sweep from 1 to 0 frees the samples and takes none.
+    BuildSamples(formula, 1, 0);
+    std::memset(formula.text, 0, sizeof formula.text);
+    std::memset(formula.tokens, 0, sizeof formula.tokens);
+    ForgetHistory();
+    CloseGraph();
+    UseMemoryScreen(0, 0);
+}
+
+std::vector<std::string> Rows(const VtScreen& screen, int first, int last) {
+    std::vector<std::string> rows;
+    for (int row = first; row <= last; ++row) rows.push_back(screen.Row(row));
+    return rows;
+}
+
+ProgramFixture::ProgramFixture() : directory(MakeTemporaryDirectory()) {
+    terminal.environment["KRIVKA_DISPLAY"] = "braille";
+    EXPECT_FALSE(directory.empty()) << "no temporary directory";
+    std::filesystem::copy_file(KRIVKA_SOURCE_DIR "/help.txt", WorkPath("help.txt"));
+}
+
+ProgramFixture::~ProgramFixture() {
+    ResetProgramState();
+    std::error_code ignored;
+    // A folder a test made unreadable has to be opened again before it can be removed.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory, ignored)) {
+        if (entry.is_directory(ignored))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(directory, ignored);
+}
+
+void ProgramFixture::WriteHelp(const std::string& text) {
+    std::ofstream file(WorkPath("help.txt"), std::ios::binary | std::ios::trunc);
+    file << text;
+}
+
+void ProgramFixture::RemoveHelp() {
+    std::filesystem::remove(WorkPath("help.txt"));
+}
+
+std::string ProgramFixture::WorkPath(const std::string& name) const {
+    return directory + "/" + name;
+}
+
+int ProgramFixture::Run() {
+    int exitCode = -1;
+    ended = false;
+    {
+        WorkingDirectory inside(directory);
+        ScriptedTerminalScope scope(terminal);
+        ResetProgramState();
+        if (memoryScreen) UseMemoryScreen(640, 480);
+        try {
+            RunDialogue();
+        } catch (const ProgramEnded& end) {
+            exitCode = end.exitCode;
+            ended = true;
+        }
+        // Closing a graph the end left open still writes to this terminal.
+        CloseGraph();
+        UseMemoryScreen(0, 0);
+    }
+    output = terminal.output;
+    return exitCode;
+}
+
+VtScreen ProgramFixture::Screen(size_t length) const {
+    VtScreen screen(terminal.window.columns, terminal.window.rows);
+    screen.Feed(output.substr(0, length));
+    return screen;
+}
+
+VtScreen ProgramFixture::FinalScreen() const {
+    return Screen(output.size());
+}
+
+std::vector<VtScreen> ProgramFixture::PromptScreens() const {
+    std::vector<VtScreen> screens;
+    const std::string prompt = formulaPrompt;
+    for (size_t at = output.find(prompt); at != std::string::npos;
+         at = output.find(prompt, at + 1)) {
+        screens.push_back(Screen(at + prompt.size()));
+    }
+    return screens;
+}
+
+VtScreen ProgramFixture::ScreenBefore(const std::string& text, int occurrence) const {
+    size_t at = output.find(text);
+    for (int n = 1; n < occurrence && at != std::string::npos; ++n) at = output.find(text, at + 1);
+    return Screen(at == std::string::npos ? output.size() : at);
+}
+
+std::string ProgramFixture::OutputAfterLastPrompt() const {
+    const size_t at = output.rfind(formulaPrompt);
+    return at == std::string::npos ? "" : output.substr(at);
+}
+
+int ProgramFixture::Count(const std::string& text) const {
+    int count = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+        ++count;
+    return count;
+}
