@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/picture_size.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ struct DisplayChoice {
     DisplayKind kind = DisplayKind::Plain;
     int replyCellWidth = 0;  // from the terminal's cell size report, 0 if none
     int replyCellHeight = 0;
+    int sixelLimit = 0;  // the smaller side of the largest Sixel picture allowed, 0 if not told
 };
 
 DisplayChoice choice;
@@ -59,7 +62,9 @@ std::vector<int> ReplyParameters(const std::string& sequence, size_t from) {
     return values;
 }
 
-bool EndsWith(const std::string& text, char c) { return !text.empty() && text.back() == c; }
+bool EndsWith(const std::string& text, char c) {
+    return !text.empty() && text.back() == c;
+}
 
 struct ProbeAnswers {
     bool kitty = false;
@@ -76,6 +81,11 @@ void ReadProbeReply(const Key& key, ProbeAnswers& answers) {
         std::vector<int> attributes = ReplyParameters(s, 2);
         for (size_t i = 1; i < attributes.size(); ++i) answers.sixel |= attributes[i] == 4;
         answers.attributesSeen = true;
+    } else if (s.rfind("[?2;0;", 0) == 0 && EndsWith(s, 'S')) {
+        std::vector<int> geometry = ReplyParameters(s, 2);  // 2; 0; width; height
+        if (geometry.size() == 4 && geometry[2] > 0 && geometry[3] > 0) {
+            choice.sixelLimit = std::min(geometry[2], geometry[3]);
+        }
     } else if (s.rfind("[6;", 0) == 0 && EndsWith(s, 't')) {
         std::vector<int> size = ReplyParameters(s, 1);  // 6; height; width
         if (size.size() == 3 && size[1] > 0 && size[2] > 0) {
@@ -92,6 +102,7 @@ ProbeAnswers AskTerminal() {
     WriteOutput(
         "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty graphics query
         "\x1b[16t"                                    // cell size in pixels
+        "\x1b[?2;4;0S"                                // largest Sixel picture (xterm)
         "\x1b[c");                                    // device attributes, answered by all
     FlushOutput();
     ExpectLateReplies(true);
@@ -156,4 +167,10 @@ void CellSize(int& width, int& height) {
     }
 }
 
-void ResetDisplayChoice() { choice = DisplayChoice{}; }
+int SixelSizeLimit() {
+    return choice.sixelLimit > 0 ? choice.sixelLimit : sixelMaxSide;
+}
+
+void ResetDisplayChoice() {
+    choice = DisplayChoice{};
+}

@@ -5,7 +5,7 @@
 std::string SixelPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
                          int cellHeight) {
     PictureSize size =
-        FitPicture(screen.width, screen.height, window, cellWidth, cellHeight, sixelMaxSide);
+        FitPicture(screen.width, screen.height, window, cellWidth, cellHeight, SixelSizeLimit());
     std::string out = "\x1b[H";
     out += EncodeSixel(ScalePicture(screen, size));
     return out;

@@ -13,7 +13,7 @@ namespace {
 const char* const kittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 
 class DisplayChoiceTest : public testing::Test {
-protected:
+  protected:
     DisplayChoiceTest() : scope(terminal) {}
 
     // The terminal answers the query batch with these chunks, each after delayMs.
@@ -42,24 +42,30 @@ TEST_P(TerminalAnswers, PickTheDisplay) {
     EXPECT_EQ(ChooseDisplay(), GetParam().kind);
     // The batch went out once, after the switch to the alternate screen, device attributes last.
     size_t alternate = terminal.output.find("\x1b[?1049h");
-    size_t batch = terminal.output.find(std::string(kittyQuery) + "\x1b[16t\x1b[c");
+    size_t batch = terminal.output.find(std::string(kittyQuery) + "\x1b[16t\x1b[?2;4;0S\x1b[c");
     ASSERT_NE(batch, std::string::npos);
     EXPECT_LT(alternate, batch);
     EXPECT_EQ(ChooseDisplay(), GetParam().kind);
-    EXPECT_EQ(terminal.output.find("\x1b[c", batch + 1), batch + std::string(kittyQuery).size() + 5);
+    EXPECT_EQ(terminal.output.find("\x1b[c", batch + 1),
+              batch + std::string(kittyQuery).size() + 14);
     EXPECT_LT(terminal.clock, 1000);  // no waiting where the terminal answers
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalAnswers,
     testing::Values(
-        AnswerCase{"kitty", {"\x1b_Gi=31;OK\x1b\\", "\x1b[6;20;9t", "\x1b[?62;c"}, DisplayKind::Kitty},
+        AnswerCase{
+            "kitty", {"\x1b_Gi=31;OK\x1b\\", "\x1b[6;20;9t", "\x1b[?62;c"}, DisplayKind::Kitty},
         AnswerCase{"xterm_vt340", {"\x1b[?63;1;2;4;6;9;15;16;22;28c"}, DisplayKind::Sixel},
         AnswerCase{"xterm_vt420", {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"}, DisplayKind::Braille},
         AnswerCase{"tmux", {"\x1b[?1;2c"}, DisplayKind::Braille},
         AnswerCase{"latin2_is_not_sixel", {"\x1b[?62;42c"}, DisplayKind::Braille},
-        AnswerCase{"kitty_error_reply", {"\x1b_Gi=31;ENOTSUPPORTED\x1b\\", "\x1b[?62;c"}, DisplayKind::Braille},
-        AnswerCase{"kitty_reply_after_attributes", {"\x1b[?62;c", "\x1b_Gi=31;OK\x1b\\"}, DisplayKind::Braille}),
+        AnswerCase{"kitty_error_reply",
+                   {"\x1b_Gi=31;ENOTSUPPORTED\x1b\\", "\x1b[?62;c"},
+                   DisplayKind::Braille},
+        AnswerCase{"kitty_reply_after_attributes",
+                   {"\x1b[?62;c", "\x1b_Gi=31;OK\x1b\\"},
+                   DisplayKind::Braille}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayChoiceTest, RepliesSplitByteByByteAreRecognised) {
@@ -131,11 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         QuietCase{"pipe", Env{{"LANG", "C.UTF-8"}}, true, false, true, DisplayKind::Plain},
         QuietCase{"dumb", Env{{"TERM", "dumb"}}, true, true, true, DisplayKind::Plain},
-        QuietCase{"input_from_a_file", Env{{"LANG", "C.UTF-8"}}, false, true, true, DisplayKind::Braille},
+        QuietCase{"input_from_a_file", Env{{"LANG", "C.UTF-8"}}, false, true, true,
+                  DisplayKind::Braille},
         QuietCase{"background", Env{{"LANG", "C"}}, true, true, false, DisplayKind::Ascii},
         QuietCase{"forced_sixel_into_a_pipe", Env{{"KRIVKA_DISPLAY", "sixel"}}, false, false, true,
                   DisplayKind::Sixel},
-        QuietCase{"forced_kitty", Env{{"KRIVKA_DISPLAY", "kitty"}}, true, true, true, DisplayKind::Kitty},
+        QuietCase{"forced_kitty", Env{{"KRIVKA_DISPLAY", "kitty"}}, true, true, true,
+                  DisplayKind::Kitty},
         QuietCase{"forced_ascii", Env{{"KRIVKA_DISPLAY", "ascii"}, {"LANG", "C.UTF-8"}}, true, true,
                   true, DisplayKind::Ascii}),
     [](const testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.name); });
@@ -164,6 +172,27 @@ TEST_F(DisplayChoiceTest, CellSizeFromWindowThenReplyThenDefault) {
     CellSize(width, height);
     EXPECT_EQ(width, 7);
     EXPECT_EQ(height, 13);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayChoiceTest, SixelPicturesKeepToTheSizeTheTerminalTakes) {
+    EXPECT_EQ(SixelSizeLimit(), 1000);  // xterm's default until the terminal says
+    Answer({"\x1b[?2;0;2000;1500S", "\x1b[?63;4c"});
+    ASSERT_EQ(ChooseDisplay(), DisplayKind::Sixel);
+    EXPECT_EQ(SixelSizeLimit(), 1500);
+    // A 200x60 window of 10x20 cells has room for 1280x960, which 1500 allows.
+    Framebuffer screen = MakeFramebuffer(640, 480);
+    const std::string picture = SixelPicture(screen, WindowSize{200, 60, 0, 0}, 10, 20);
+    EXPECT_NE(picture.find("\"1;1;1280;960"), std::string::npos);
+}
+
+TEST_F(DisplayChoiceTest, AFailedSixelGeometryReplyChangesNothing) {
+    Answer({"\x1b[?2;3;0S", "\x1b[?63;4c"});
+    ASSERT_EQ(ChooseDisplay(), DisplayKind::Sixel);
+    EXPECT_EQ(SixelSizeLimit(), 1000);
 }
 
 }  // namespace
