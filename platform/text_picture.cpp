@@ -156,14 +156,20 @@ void PlaceText(const ScreenText& text, int screenWidth, int screenHeight, TextPi
     column = std::clamp(column, 0, picture.columns - length);
     row = std::clamp(row, 0, picture.rows - 1);
     // A cell holds either a line or a character, so a text that would hide a line is moved by a
-    // cell. Where every place would, it may hide lines of other colours than its own (the curve,
-    // not the frame it labels); failing that, it is left out.
-    static const int moves[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    for (int pass = 0; pass < 8; ++pass) {
-        const auto& move = moves[pass % 4];
-        const int c = column + move[0];
-        const int r = row + move[1];
-        if (!Fits(picture, c, r, length, text.color, pass >= 4)) continue;
+    // cell. Where every such place would, it may hide lines of other colours than its own (the
+    // curve, not the frame it labels); then it may go a row further down, where labels crowded
+    // on one row find room; failing all, it is left out.
+    struct Place {
+        int dx, dy;
+        bool coverOthers;
+    };
+    static const Place places[] = {{0, 0, false}, {1, 0, false}, {0, 1, false}, {1, 1, false},
+                                   {0, 0, true},  {1, 0, true},  {0, 1, true},  {1, 1, true},
+                                   {0, 2, false}, {0, 2, true}};
+    for (const Place& place : places) {
+        const int c = column + place.dx;
+        const int r = row + place.dy;
+        if (!Fits(picture, c, r, length, text.color, place.coverOthers)) continue;
         for (int i = 0; i < length; ++i) {
             TextCell& cell = picture.At(c + i, r);
             const char ch = text.text[i];
