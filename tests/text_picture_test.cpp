@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text_picture.h"
+
+namespace {
+
+std::string RowText(const TextPicture& picture, int row) {
+    std::string text;
+    for (int column = 0; column < picture.columns; ++column) text += picture.At(column, row).glyph;
+    return text;
+}
+
+TEST(TextPicture, BrailleDotsFollowThePixels) {
+    // 4x8 pixels onto 2x2 cells: each pixel is one dot.
+    Framebuffer lines = MakeFramebuffer(4, 8);
+    lines.Set(0, 0, 7);  // dot 1 of the first cell
+    lines.Set(3, 7, 7);  // dot 8 of the last cell
+    lines.Set(2, 0, 7);  // dots 1 and 4 of the second cell
+    lines.Set(3, 0, 7);
+    const TextPicture picture = MakeTextPicture(lines, {}, 2, 2, TextStyle::Braille);
+    EXPECT_EQ(picture.At(0, 0).glyph, "\u2801");
+    EXPECT_EQ(picture.At(1, 0).glyph, "\u2809");
+    EXPECT_EQ(picture.At(0, 1).glyph, " ");
+    EXPECT_EQ(picture.At(1, 1).glyph, "\u2880");
+    EXPECT_EQ(picture.At(1, 1).color, 7);
+}
+
+TEST(TextPicture, ThinLinesSurviveReduction) {
+    Framebuffer lines = MakeFramebuffer(640, 480);
+    for (int x = 0; x < 640; ++x) lines.Set(x, 241, 7);
+    for (int y = 0; y < 480; ++y) lines.Set(333, y, 15);
+    for (TextStyle style : {TextStyle::Braille, TextStyle::Ascii}) {
+        const TextPicture picture = MakeTextPicture(lines, {}, 67, 25, style);
+        int litAcross = 0, litDown = 0;
+        for (int column = 0; column < 67; ++column) litAcross += picture.At(column, 12).color != 0;
+        for (int row = 0; row < 25; ++row) litDown += picture.At(34, row).color == 15;
+        EXPECT_EQ(litAcross, 67);
+        EXPECT_EQ(litDown, 25);
+    }
+}
+
+TEST(TextPicture, AsciiShowsTheShapeOfTheFrame) {
+    Framebuffer lines = MakeFramebuffer(80, 60);
+    for (int x = 0; x < 80; ++x) lines.Set(x, 30, 7);
+    for (int y = 0; y < 60; ++y) lines.Set(40, y, 7);
+    for (int y = 10; y <= 29; ++y) lines.Set(10, y, 7);  // a stroke down
+    lines.Set(70, 45, 7);                                // a speck, no shape at this size
+    lines.Set(60, 5, 15);
+    const TextPicture picture = MakeTextPicture(lines, {}, 8, 6, TextStyle::Ascii);
+    EXPECT_EQ(RowText(picture, 3), "----+---");
+    EXPECT_EQ(picture.At(4, 0).glyph, "|");
+    EXPECT_EQ(picture.At(1, 2).glyph, "|");
+    EXPECT_EQ(picture.At(7, 4).glyph, " ");
+    EXPECT_EQ(picture.At(6, 0).glyph, "*");
+}
+
+TEST(TextPicture, TextsAreCharactersAndNeverOverwriteEachOther) {
+    const Framebuffer lines = MakeFramebuffer(640, 480);
+    const std::vector<ScreenText> texts = {
+        {100, 100, "first", 7}, {100, 100, "second", 7}, {108, 100, "third", 7}};
+    const TextPicture picture = MakeTextPicture(lines, texts, 80, 24, TextStyle::Braille);
+    std::string all;
+    for (int row = 0; row < picture.rows; ++row) all += RowText(picture, row) + "\n";
+    // Each found a place of its own, whole.
+    for (const char* word : {"first", "second", "third"}) {
+        EXPECT_NE(all.find(std::string(" ") + word + " "), std::string::npos) << word << "\n"
+                                                                              << all;
+    }
+    int textCells = 0;
+    for (const TextCell& cell : picture.cells) textCells += cell.isText;
+    EXPECT_EQ(textCells, 16) << all;
+}
+
+TEST(TextPicture, TextsMoveOffTheFrameAndInsideTheEdges) {
+    Framebuffer lines = MakeFramebuffer(640, 480);
+    for (int x = 0; x < 640; ++x) lines.Set(x, 240, 7);
+    const std::vector<ScreenText> texts = {{-20, 246, "-20.0", 7}, {620, 246, "20.0", 7}};
+    // Row 12 of 24 holds the axis; the labels go below it, whole, inside the picture.
+    const TextPicture picture = MakeTextPicture(lines, texts, 80, 24, TextStyle::Ascii);
+    const std::string below = RowText(picture, 13);
+    EXPECT_EQ(below.rfind("-20.0", 0), 0u) << below;
+    EXPECT_EQ(below.substr(76), "20.0") << below;
+    EXPECT_EQ(RowText(picture, 12), std::string(80, '-'));
+}
+
+TEST(FitTextPicture, KeepsTheScreensShapeForTheCells) {
+    struct Case {
+        int windowColumns, windowRows, cellWidth, cellHeight;
+        int columns, rows;
+    };
+    const Case cases[] = {
+        {80, 25, 10, 20, 67, 25},   // rows decide
+        {80, 50, 10, 20, 80, 30},   // columns decide
+        {80, 25, 9, 20, 74, 25},    // cells the terminal reported
+        {200, 25, 10, 10, 33, 25},  // square cells
+    };
+    for (const Case& c : cases) {
+        int columns = 0, rows = 0;
+        FitTextPicture(640, 480, c.windowColumns, c.windowRows, c.cellWidth, c.cellHeight, columns,
+                       rows);
+        EXPECT_EQ(columns, c.columns) << c.windowColumns << "x" << c.windowRows;
+        EXPECT_EQ(rows, c.rows) << c.windowColumns << "x" << c.windowRows;
+    }
+}
+
+}  // namespace
