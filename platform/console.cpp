@@ -122,7 +122,9 @@ bool ReadLine(char* buffer, int maxLength, bool withHistory) {
     return more;
 }
 
-void ForgetHistory() { history.clear(); }
+void ForgetHistory() {
+    history.clear();
+}
 
 bool ReadWholeNumber(int32_t& value, bool& isNumber) {
     char line[formulaLineBytes + 1];

@@ -72,6 +72,10 @@ struct HelpCase {
     std::vector<std::string> rows;  // from row 10
 };
 
+void PrintTo(const HelpCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DialogueHelpText : public ProgramFixture, public testing::WithParamInterface<HelpCase> {};
 
 TEST_P(DialogueHelpText, IsCopiedFromRowTen) {
@@ -109,6 +113,10 @@ struct HelpErrorCase {
     HelpTrouble trouble;
     int exitCode;
 };
+
+void PrintTo(const HelpErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DialogueHelpError : public ProgramFixture,
                           public testing::WithParamInterface<HelpErrorCase> {};
@@ -190,6 +198,10 @@ struct LongLineCase {
     std::vector<std::string> rows;  // 5 and 6 once the line is taken
 };
 
+void PrintTo(const LongLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DialogueLongLine : public ProgramFixture, public testing::WithParamInterface<LongLineCase> {};
 
 // "1+", 77 blanks and "1" make 80 characters worth 2; "0*x" after them would make it 1+10*x.
@@ -235,6 +247,10 @@ struct ZoomCase {
     const char* firstLabel;
     const char* seventhLabel;
 };
+
+void PrintTo(const ZoomCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DialogueZoom : public ProgramFixture, public testing::WithParamInterface<ZoomCase> {};
 
@@ -308,6 +324,10 @@ struct GraphKeyCase {
     const char* key;
 };
 
+void PrintTo(const GraphKeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DialogueGraphKey : public ProgramFixture, public testing::WithParamInterface<GraphKeyCase> {};
 
 TEST_P(DialogueGraphKey, ClosesTheGraphAndNeverReachesThePrompt) {
@@ -346,6 +366,10 @@ struct EndCase {
     std::vector<std::string> typed;
     int prompts;
 };
+
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DialogueEndOfInput : public ProgramFixture, public testing::WithParamInterface<EndCase> {};
 
@@ -401,6 +425,10 @@ struct PlainCase {
     const char* term;
     std::vector<std::string> typed;
 };
+
+void PrintTo(const PlainCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DialogueWithoutEscapes : public ProgramFixture,
                                public testing::WithParamInterface<PlainCase> {};

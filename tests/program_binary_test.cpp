@@ -1,0 +1,494 @@
+// The built program as a user starts it: its own process, a working directory with or without
+// help.txt, input and output through pipes or a pseudo-terminal, and signals from outside.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Long enough for any machine; a program still running then is taken to hang.
+constexpr int giveUpMs = 20000;
+
+const char* const prompt = "f(x):=";
+
+struct Outcome {
+    bool gaveUp = false;  // still running at the deadline: killed
+    bool exited = false;
+    int exitCode = -1;
+    int signal = 0;
+};
+
+struct Child {
+    pid_t pid = -1;
+    int input = -1;     // its standard input, -1 once closed
+    int output = -1;    // its standard output and error: a pipe, or the pseudo-terminal's master
+    int terminal = -1;  // the pseudo-terminal's own side, kept to read its modes
+    std::string terminalName;
+    std::string received;
+
+    ~Child() {
+        for (int fd : {input, output, terminal}) {
+            if (fd >= 0) close(fd);
+        }
+    }
+};
+
+struct Launch {
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool outputToTerminal = false;
+    bool inputFromTerminal = false;
+};
+
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// True once something was read; false when nothing came within timeoutMs or the output ended.
+bool ReadSome(Child& child, int timeoutMs) {
+    if (child.output < 0) return false;
+    pollfd ready{child.output, POLLIN, 0};
+    if (poll(&ready, 1, timeoutMs) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(child.output, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    child.received.append(buffer, static_cast<size_t>(n));
+    return true;
+}
+
+long long NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Reads until the output satisfies the condition; false at the deadline or the output's end.
+bool WaitForOutput(Child& child, const std::function<bool(const std::string&)>& condition) {
+    const long long deadline = NowMs() + giveUpMs;
+    while (!condition(child.received)) {
+        if (NowMs() > deadline) return false;
+        pollfd ready{child.output, POLLIN, 0};
+        if (poll(&ready, 1, 100) > 0 && !ReadSome(child, 0)) return condition(child.received);
+    }
+    return true;
+}
+
+bool WaitForPrompts(Child& child, int prompts) {
+    return WaitForOutput(
+        child, [prompts](const std::string& out) { return Count(out, prompt) >= prompts; });
+}
+
+void CloseInput(Child& child) {
+    if (child.input >= 0) close(child.input);
+    child.input = -1;
+}
+
+// False when the program no longer reads its input.
+bool Send(Child& child, const std::string& bytes) {
+    return child.input >= 0 &&
+           write(child.input, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+// Waits for the end, reading the output meanwhile; kills the program at the deadline.
+Outcome Finish(Child& child) {
+    Outcome outcome;
+    const long long deadline = NowMs() + giveUpMs;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(child.pid, &status, WNOHANG);
+        if (done == child.pid) break;
+        if (NowMs() > deadline) {
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, &status, 0);
+            outcome.gaveUp = true;
+            break;
+        }
+        if (!ReadSome(child, 10) && child.output < 0) poll(nullptr, 0, 10);
+    }
+    // What a pseudo-terminal still passes on comes soon after the end.
+    while (ReadSome(child, 200)) {
+    }
+    CloseInput(child);
+    outcome.exited = !outcome.gaveUp && WIFEXITED(status);
+    if (outcome.exited) outcome.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    return outcome;
+}
+
+class ProgramBinary : public testing::Test {
+  protected:
+    ProgramBinary() {
+        // A program that ended must not take the test with it when its input is written to.
+        signal(SIGPIPE, SIG_IGN);
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/krivka-binary-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data()) != nullptr) directory = name.data();
+        EXPECT_FALSE(directory.empty()) << "no temporary directory";
+        std::filesystem::copy_file(KRIVKA_SOURCE_DIR "/help.txt", directory + "/help.txt");
+    }
+
+    ~ProgramBinary() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    }
+
+    std::string Help() const { return directory + "/help.txt"; }
+
+    // Starts the program in the directory, with a pipe to its input that stays open.
+    void Start(Child& child, const Launch& launch = {}) {
+        int in[2] = {-1, -1};
+        int out[2] = {-1, -1};
+        ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+        if (launch.outputToTerminal || launch.inputFromTerminal) {
+            const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            ASSERT_GE(master, 0);
+            ASSERT_EQ(grantpt(master), 0);
+            ASSERT_EQ(unlockpt(master), 0);
+            const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            ASSERT_GE(slave, 0);
+            winsize size{};
+            size.ws_col = 80;
+            size.ws_row = 25;
+            ioctl(slave, TIOCSWINSZ, &size);
+            out[0] = master;
+            out[1] = slave;
+            child.terminal = slave;
+            child.terminalName = ptsname(master);
+        } else {
+            ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+        }
+
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string entry = *variable;
+            bool replaced = entry.rfind("KRIVKA_", 0) == 0;
+            for (const auto& [name, value] : launch.environment)
+                replaced |= entry.rfind(name + "=", 0) == 0;
+            if (!replaced) environment.push_back(entry);
+        }
+        for (const auto& [name, value] : launch.environment)
+            environment.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        char programName[] = "krivka";
+        char* argv[] = {programName, nullptr};
+        const int childInput = launch.inputFromTerminal ? out[1] : in[0];
+        const bool controllingTerminal = launch.inputFromTerminal;
+
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Only what is safe between fork and exec.
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+            if (chdir(directory.c_str()) != 0) _exit(126);
+            if (controllingTerminal) {
+                setsid();
+                ioctl(out[1], TIOCSCTTY, 0);
+            }
+            dup2(childInput, STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            execve(KRIVKA_BINARY, argv, envp.data());
+            _exit(127);
+        }
+        child.pid = pid;
+        close(in[0]);
+        if (child.terminal < 0) close(out[1]);
+        child.input = in[1];
+        child.output = out[0];
+    }
+
+    std::string directory;
+};
+
+enum class HelpTrouble { Missing, Directory, Unreadable };
+
+struct HelpErrorCase {
+    const char* name;
+    HelpTrouble trouble;
+    int exitCode;
+};
+
+void PrintTo(const HelpErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramBinaryHelp : public ProgramBinary,
+                          public testing::WithParamInterface<HelpErrorCase> {};
+
+TEST_P(ProgramBinaryHelp, EndsWithTheRuntimeError) {
+    switch (GetParam().trouble) {
+        case HelpTrouble::Missing:
+            std::filesystem::remove(Help());
+            break;
+        case HelpTrouble::Directory:
+            std::filesystem::remove(Help());
+            std::filesystem::create_directory(Help());
+            break;
+        case HelpTrouble::Unreadable:
+            if (geteuid() == 0) GTEST_SKIP() << "access is never denied to root";
+            std::filesystem::permissions(Help(), std::filesystem::perms::none);
+            break;
+    }
+    Child child;
+    Start(child);
+    CloseInput(child);
+    const Outcome outcome = Finish(child);
+    ASSERT_FALSE(outcome.gaveUp);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+    const std::string line =
+        "\nRuntime error " + std::to_string(GetParam().exitCode) + ": help.txt: ";
+    const size_t at = child.received.find(line);
+    ASSERT_NE(at, std::string::npos) << child.received;
+    EXPECT_TRUE(child.received.ends_with("\n"));
+    EXPECT_GT(child.received.size(), at + line.size() + 1) << "no reason given";
+    EXPECT_EQ(Count(child.received, prompt), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryHelp,
+                         testing::Values(HelpErrorCase{"missing", HelpTrouble::Missing, 2},
+                                         HelpErrorCase{"a_directory", HelpTrouble::Directory, 100},
+                                         HelpErrorCase{"unreadable", HelpTrouble::Unreadable, 5}),
+                         [](const testing::TestParamInfo<HelpErrorCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct PlainCase {
+    const char* name;
+    const char* term;
+    bool outputToTerminal;
+};
+
+void PrintTo(const PlainCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramBinaryPlain : public ProgramBinary, public testing::WithParamInterface<PlainCase> {};
+
+TEST_P(ProgramBinaryPlain, SessionWithoutEscapes) {
+    Child child;
+    Start(child, Launch{{{"TERM", GetParam().term}}, GetParam().outputToTerminal, false});
+    ASSERT_TRUE(Send(child, "sin(x)\n\n"));
+    CloseInput(child);
+    const Outcome outcome = Finish(child);
+    ASSERT_FALSE(outcome.gaveUp);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(child.received.find('\x1b'), std::string::npos) << child.received;
+    EXPECT_EQ(Count(child.received, prompt), 2);
+    // The picture of the curve came between the prompts.
+    const size_t first = child.received.find(prompt);
+    const size_t second = child.received.rfind(prompt);
+    EXPECT_NE(child.received.substr(first, second - first).find('*'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryPlain,
+                         testing::Values(PlainCase{"pipe", "xterm-256color", false},
+                                         PlainCase{"dumb_pipe", "dumb", false},
+                                         PlainCase{"dumb_terminal", "dumb", true}),
+                         [](const testing::TestParamInfo<PlainCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ProgramBinary, LinesFromAPipeAreTakenAsTheyCome) {
+    Child child;
+    Start(child);
+    ASSERT_TRUE(WaitForPrompts(child, 1)) << child.received;
+    ASSERT_TRUE(Send(child, "sin(x)\n"));
+    // The curve's stars after the prompt: the graph is out while the input stays open.
+    ASSERT_TRUE(WaitForOutput(child, [](const std::string& out) {
+        return out.find('*', out.find(prompt)) != std::string::npos;
+    })) << child.received;
+    ASSERT_TRUE(Send(child, "\n"));
+    ASSERT_TRUE(WaitForPrompts(child, 2)) << child.received;
+    ASSERT_TRUE(Send(child, "\n"));
+    const Outcome outcome = Finish(child);
+    ASSERT_FALSE(outcome.gaveUp);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(Count(child.received, prompt), 2);
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    int exitCode;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramBinarySignal : public ProgramBinary, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(ProgramBinarySignal, AtThePromptEndsWithItsCode) {
+    Child child;
+    Start(child);
+    ASSERT_TRUE(WaitForPrompts(child, 1)) << child.received;
+    kill(child.pid, GetParam().signal);
+    const Outcome outcome = Finish(child);
+    ASSERT_FALSE(outcome.gaveUp);
+    ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+    EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinarySignal,
+                         testing::Values(SignalCase{"sigint", SIGINT, 130},
+                                         SignalCase{"sigterm", SIGTERM, 143},
+                                         SignalCase{"sighup", SIGHUP, 129}),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The end of the output with its escapes readable.
+std::string Tail(const std::string& out) {
+    std::string tail;
+    for (char c : out.substr(out.size() > 80 ? out.size() - 80 : 0)) {
+        if (c == '\x1b')
+            tail += "\\e";
+        else if (c == '\r')
+            tail += "\\r";
+        else if (c == '\n')
+            tail += "\\n";
+        else
+            tail += c;
+    }
+    return "output ends: " + tail;
+}
+
+// Whether what the last `set` turned on was turned off again by a later `reset`.
+bool TurnedOffAgain(const std::string& out, const std::string& set, const std::string& reset) {
+    const size_t on = out.rfind(set);
+    if (on == std::string::npos) return true;
+    return out.find(reset, on + set.size()) != std::string::npos;
+}
+
+struct InterruptCase {
+    const char* name;
+    bool onTheGraph;  // else at the prompt
+    int signal;       // 0: Ctrl-C typed on the terminal
+    int exitCode;
+};
+
+void PrintTo(const InterruptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramBinaryInterrupt : public ProgramBinary,
+                               public testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(ProgramBinaryInterrupt, RestoresTheTerminal) {
+    Child child;
+    Start(child, Launch{{{"TERM", "xterm-256color"}, {"KRIVKA_DISPLAY", "braille"}}, true, true});
+    termios before{};
+    ASSERT_EQ(tcgetattr(child.terminal, &before), 0);
+    ASSERT_TRUE(WaitForPrompts(child, 1)) << child.received;
+    if (GetParam().onTheGraph) {
+        ASSERT_EQ(write(child.output, "sin(x)\r", 7), 7);
+        ASSERT_TRUE(WaitForOutput(child, [](const std::string& out) {
+            // Braille dots (U+28xx, lead byte E2) after the switch to the graph's screen.
+            const size_t screen = out.find("\x1b[?1049h");
+            return screen != std::string::npos && out.find('\xe2', screen) != std::string::npos;
+        })) << child.received;
+    }
+    // Only with the terminal in raw mode does the end have something to undo.
+    const long long deadline = NowMs() + giveUpMs;
+    termios now{};
+    do {
+        ASSERT_LT(NowMs(), deadline) << "the terminal never went into raw mode";
+        ReadSome(child, 10);
+        ASSERT_EQ(tcgetattr(child.terminal, &now), 0);
+    } while ((now.c_lflag & ICANON) != 0);
+    if (GetParam().signal == 0) {
+        ASSERT_EQ(write(child.output, "\x03", 1), 1);
+    } else {
+        kill(child.pid, GetParam().signal);
+    }
+    const Outcome outcome = Finish(child);
+    // The end of the session hung the old side up; the modes stay with the terminal.
+    termios after{};
+    const int slave = open(child.terminalName.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    EXPECT_EQ(tcgetattr(slave, &after), 0);
+    close(slave);
+    ASSERT_FALSE(outcome.gaveUp);
+    ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+    EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    const std::string& out = child.received;
+    EXPECT_TRUE(TurnedOffAgain(out, "\x1b[?1049h", "\x1b[?1049l"))
+        << "left on the graph's screen; " << Tail(out);
+    EXPECT_TRUE(TurnedOffAgain(out, "\x1b[?25l", "\x1b[?25h"))
+        << "cursor left hidden; " << Tail(out);
+    EXPECT_TRUE(TurnedOffAgain(out, "\x1b[0;", "\x1b[0m")) << "colour left set; " << Tail(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, ProgramBinaryInterrupt,
+    testing::Values(InterruptCase{"ctrl_c_at_the_prompt", false, 0, 130},
+                    InterruptCase{"sigterm_at_the_prompt", false, SIGTERM, 143},
+                    InterruptCase{"ctrl_c_on_the_graph", true, 0, 130},
+                    InterruptCase{"sighup_on_the_graph", true, SIGHUP, 129}),
+    [](const testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
+
+struct ClosedOutputCase {
+    const char* name;
+    bool afterThePrompt;  // else before the program writes anything
+};
+
+void PrintTo(const ClosedOutputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramBinaryClosedOutput : public ProgramBinary,
+                                  public testing::WithParamInterface<ClosedOutputCase> {};
+
+TEST_P(ProgramBinaryClosedOutput, EndsTheProgram) {
+    Child child;
+    Start(child);
+    if (GetParam().afterThePrompt) {
+        ASSERT_TRUE(WaitForPrompts(child, 1)) << child.received;
+    }
+    close(child.output);
+    child.output = -1;
+    // The input stays open: only the lost output can end it. The program may be gone already.
+    Send(child, "sin(x)\n");
+    const Outcome outcome = Finish(child);
+    EXPECT_FALSE(outcome.gaveUp) << "still running with nobody reading its output";
+    EXPECT_TRUE(outcome.exited || outcome.signal == SIGPIPE) << "signal " << outcome.signal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryClosedOutput,
+                         testing::Values(ClosedOutputCase{"from_the_start", false},
+                                         ClosedOutputCase{"after_the_first_prompt", true}),
+                         [](const testing::TestParamInfo<ClosedOutputCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
