@@ -165,6 +165,8 @@ TerminalBackend& Terminal() {
     if (backend == nullptr) {
         InstallSignalHandlers();
         backend = &realTerminal;
+        // From the first use on, an interrupt resets the colours the text screen may have set.
+        PrepareRestoreBytes();
     }
     return *backend;
 }
