@@ -72,15 +72,17 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
 
 }  // namespace
 
+// The text screen is black, as the palette's colours assume: light grey and white text stay
+// readable in a terminal with a light background too. Erasing fills with the background set.
 void ClrScr() {
-    if (OutputUsesEscapes()) WriteOutput("\x1b[H\x1b[2J");
+    if (OutputUsesEscapes()) WriteOutput("\x1b[40m\x1b[H\x1b[2J");
     cursorColumn = 0;
 }
 
 void TextColor(int color) {
     if (!OutputUsesEscapes()) return;
     int base = color >= 8 ? 90 : 30;
-    WriteOutput("\x1b[0;" + std::to_string(base + ansiColor[color & 7]) + "m");
+    WriteOutput("\x1b[0;40;" + std::to_string(base + ansiColor[color & 7]) + "m");
 }
 
 void GotoXY(int column, int row) {
