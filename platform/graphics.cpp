@@ -68,7 +68,8 @@ TextStyle StyleOf(DisplayKind kind) {
 
 void PresentOnTerminal() {
     const WindowSize window = CurrentWindow();
-    std::string out = "\x1b[0m\x1b[H\x1b[2J";
+    // The whole screen black, as the text screen is, whatever the terminal's own background.
+    std::string out = "\x1b[0;40m\x1b[H\x1b[2J";
     if (window.columns < smallestColumns || window.rows < smallestRows) {
         // Too small to read; the next resize shows the graph again.
         WriteOutput(out);
