@@ -1,35 +1,25 @@
 #include "plot/tick_label.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "formula/formula.h"
 
 std::string TickLabel(int32_t distance, int32_t zoom) {
-    const Real value = static_cast<Real>(distance) / static_cast<Real>(zoom);
-    if (!std::isfinite(value) || std::fabs(value) >= 1e15) return "?";
-    // printf rounds ties to even, so the tenths are taken from the exact decimal expansion of the
-    // quotient instead: every double has one, and 80 digits after the point hold all of it for
-    // the quotients a screen can produce.
-    char exact[128];
-    std::snprintf(exact, sizeof exact, "%.80f", std::fabs(value));
-    std::string digits(exact);
-    const size_t point = digits.find('.');
-    std::string kept = digits.substr(0, point + 2);  // whole part, point, tenths
-    if (digits[point + 2] >= '5') {
-        // Add one tenth, carrying leftwards over the point.
-        size_t i = kept.size();
-        bool carry = true;
-        while (carry && i-- > 0) {
-            if (kept[i] == '.') continue;
-            if (kept[i] == '9') {
-                kept[i] = '0';
-            } else {
-                ++kept[i];
-                carry = false;
-            }
-        }
-        if (carry) kept.insert(kept.begin(), '1');
-    }
-    return kept;
+    const Real value = std::fabs(static_cast<Real>(distance) / static_cast<Real>(zoom));
+    if (!(value < 1e14)) return "?";
+    // The tenths are rounded from the exact value of the quotient, halves up (printf would round
+    // ties to even). value * 10 is hi + lo exactly, lo from the fused multiply-add; the sign of
+    // (hi - k - 0.5) + lo, both terms exact, tells on which side of k + 0.5 the product lies.
+    const Real hi = value * 10;
+    const Real lo = std::fma(value, 10, -hi);
+    const Real k = std::floor(hi);
+    const Real aboveHalf = (hi - k - 0.5) + lo;
+    const long long tenths = static_cast<long long>(k) + (aboveHalf >= 0 ? 1 : 0);
+    char text[32];
+    // Room is left for the point and the tenths digit.
+    char* end = std::to_chars(text, text + sizeof text - 2, tenths / 10).ptr;
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + tenths % 10);
+    return std::string(text, end);
 }

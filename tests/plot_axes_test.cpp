@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,27 @@ TEST(TickLabel, RoundsTheExactQuotientHalvesUp) {
     // 30 / 200 is not exactly 0.15 in binary: either neighbour will do.
     const std::string fifteen = TickLabel(30, 200);
     EXPECT_TRUE(fifteen == "0.1" || fifteen == "0.2") << fifteen;
+}
+
+// The tenths from the whole decimal expansion of the quotient, which every double has and which
+// 80 digits hold for these quotients: a slow reference that shares nothing with TickLabel.
+std::string ExactTenths(int distance, int zoom) {
+    char digits[128];
+    std::snprintf(digits, sizeof digits, "%.80f", static_cast<double>(distance) / zoom);
+    std::string text(digits);
+    const size_t point = text.find('.');
+    long long tenths = std::stoll(text.substr(0, point)) * 10 + (text[point + 1] - '0');
+    if (text[point + 2] >= '5') ++tenths;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+TEST(TickLabel, AgreesWithTheExactDecimalExpansion) {
+    for (int zoom = 1; zoom <= 200; ++zoom) {
+        for (int distance = 1; distance <= 1000; ++distance) {
+            ASSERT_EQ(TickLabel(distance, zoom), ExactTenths(distance, zoom))
+                << distance << " / " << zoom;
+        }
+    }
 }
 
 TEST(CenteredText, PlacesByDirection) {
