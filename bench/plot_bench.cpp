@@ -53,7 +53,8 @@ void BM_TextPicture(benchmark::State& state) {
     const int columns = style == TextStyle::Braille ? 67 : 80;
     const int rows = style == TextStyle::Braille ? 25 : 24;
     for (auto _ : state) {
-        TextPicture picture = MakeTextPicture(ScreenLines(), ScreenTexts(), columns, rows, style);
+        TextPicture picture =
+            MakeTextPicture(ScreenLines(), ScreenTexts(), columns, rows, style, &ScreenLineSpans());
         std::string text =
             style == TextStyle::Braille ? TerminalText(picture, 6, 0, 80, 25) : PlainText(picture);
         benchmark::DoNotOptimize(text.data());
@@ -61,5 +62,22 @@ void BM_TextPicture(benchmark::State& state) {
     CloseMemoryScreen();
 }
 BENCHMARK(BM_TextPicture)->Arg(0)->Arg(1)->ArgName("ascii");
+
+// The whole way of one graph in a terminal without pixels, as the user waits for it.
+void BM_SinToBraille(benchmark::State& state) {
+    std::strcpy(formula.text, "sin(x)");
+    for (auto _ : state) {
+        PlotFormula();
+        OpenMemoryScreen();
+        DrawAxes();
+        DrawCurve(formula);
+        TextPicture picture = MakeTextPicture(ScreenLines(), ScreenTexts(), 67, 25,
+                                              TextStyle::Braille, &ScreenLineSpans());
+        std::string text = TerminalText(picture, 6, 0, 80, 25);
+        benchmark::DoNotOptimize(text.data());
+        CloseMemoryScreen();
+    }
+}
+BENCHMARK(BM_SinToBraille);
 
 }  // namespace

@@ -1,12 +1,8 @@
 #include "platform/framebuffer.h"
 
 #include <algorithm>
-
-const Rgb palette[16] = {
-    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
-    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
-};
+#include <bit>
+#include <cstring>
 
 Framebuffer MakeFramebuffer(int width, int height) {
     Framebuffer picture;
@@ -14,30 +10,6 @@ Framebuffer MakeFramebuffer(int width, int height) {
     picture.height = height;
     picture.pixels.assign(static_cast<size_t>(width) * height, 0);
     return picture;
-}
-
-namespace {
-
-struct BrightnessTable {
-    int rank[16];
-};
-
-BrightnessTable MakeBrightnessTable() {
-    BrightnessTable table{};
-    for (int color = 0; color < 16; ++color) {
-        const Rgb& c = palette[color];
-        // Luma weights scaled to integers; the index breaks ties so the order is total.
-        table.rank[color] = (299 * c.red + 587 * c.green + 114 * c.blue) * 16 + color;
-    }
-    return table;
-}
-
-const BrightnessTable brightness = MakeBrightnessTable();
-
-}  // namespace
-
-int Brightness(uint8_t color) {
-    return brightness.rank[color & 15];
 }
 
 namespace {
@@ -51,27 +23,67 @@ void CoveredSpan(int i, int n, int m, int& first, int& last) {
 
 }  // namespace
 
-Framebuffer ResampleKeepingLines(const Framebuffer& source, int width, int height) {
+Framebuffer ResampleKeepingLines(const Framebuffer& source, int width, int height,
+                                 const RowSpans* lit) {
     Framebuffer target = MakeFramebuffer(width, height);
-    if (source.width <= 0 || source.height <= 0) return target;
-    std::vector<int> firstX(width), lastX(width);
-    for (int x = 0; x < width; ++x) CoveredSpan(x, width, source.width, firstX[x], lastX[x]);
-    for (int y = 0; y < height; ++y) {
-        int firstY, lastY;
-        CoveredSpan(y, height, source.height, firstY, lastY);
-        for (int x = 0; x < width; ++x) {
-            uint8_t best = 0;
-            int bestRank = Brightness(0);
-            for (int sy = firstY; sy <= lastY; ++sy) {
-                for (int sx = firstX[x]; sx <= lastX[x]; ++sx) {
-                    uint8_t c = source.At(sx, sy);
-                    if (c != best && Brightness(c) > bestRank) {
-                        best = c;
-                        bestRank = Brightness(c);
-                    }
-                }
+    if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0) return target;
+    // Which target pixels each source column and row falls under: a contiguous range, as the
+    // covered spans only grow with the target index.
+    const auto covering = [](int n, int m, std::vector<int>& low, std::vector<int>& high) {
+        low.assign(m, n);
+        high.assign(m, -1);
+        for (int i = 0; i < n; ++i) {
+            int first, last;
+            CoveredSpan(i, n, m, first, last);
+            for (int s = first; s <= last; ++s) {
+                low[s] = std::min(low[s], i);
+                high[s] = std::max(high[s], i);
             }
-            target.Set(x, y, best);
+        }
+    };
+    std::vector<int> lowX, highX, lowY, highY;
+    covering(width, source.width, lowX, highX);
+    covering(height, source.height, lowY, highY);
+    uint8_t* const out = target.pixels.data();
+    const int* const firstColumn = lowX.data();
+    const int* const lastColumn = highX.data();
+    const auto spread = [&](int sx, int sy, uint8_t c) {
+        const int rank = Brightness(c);
+        for (int ty = lowY[sy]; ty <= highY[sy]; ++ty) {
+            uint8_t* row = out + static_cast<size_t>(ty) * width;
+            for (int tx = firstColumn[sx]; tx <= lastColumn[sx]; ++tx) {
+                if (rank > Brightness(row[tx])) row[tx] = c;
+            }
+        }
+    };
+    // A graph is mostly black: black pixels are passed over eight at a time, and within a word
+    // only its lit bytes are visited.
+    const bool spansKnown = lit != nullptr &&
+                            static_cast<int>(lit->first.size()) == source.height &&
+                            static_cast<int>(lit->last.size()) == source.height;
+    for (int sy = 0; sy < source.height; ++sy) {
+        const uint8_t* row = source.pixels.data() + static_cast<size_t>(sy) * source.width;
+        int sx = 0;
+        int end = source.width;
+        if (spansKnown) {
+            sx = std::max(lit->first[sy], 0);
+            end = std::min(lit->last[sy] + 1, source.width);
+        }
+        for (; sx + 8 <= end; sx += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + sx, sizeof word);
+            while (word != 0) {
+                const int byte = std::endian::native == std::endian::little
+                                     ? std::countr_zero(word) / 8
+                                     : std::countl_zero(word) / 8;
+                spread(sx + byte, sy, row[sx + byte]);
+                const int shift =
+                    std::endian::native == std::endian::little ? 8 * byte : 56 - 8 * byte;
+                word &= ~(uint64_t{0xFF} << shift);
+            }
+        }
+        for (; sx < end; ++sx) {
+            if (row[sx] != 0) spread(sx, sy, row[sx]);
         }
     }
     return target;

@@ -23,11 +23,42 @@ struct Rgb {
 };
 
 // The standard 16-colour PC palette.
-extern const Rgb palette[16];
+inline constexpr Rgb palette[16] = {
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
+};
+
+struct BrightnessRanks {
+    int rank[16];
+};
+
+constexpr BrightnessRanks MakeBrightnessRanks() {
+    BrightnessRanks ranks{};
+    for (int color = 0; color < 16; ++color) {
+        const Rgb& c = palette[color];
+        // Luma weights scaled to integers; the index breaks ties so the order is total.
+        ranks.rank[color] = (299 * c.red + 587 * c.green + 114 * c.blue) * 16 + color;
+    }
+    return ranks;
+}
+
+inline constexpr BrightnessRanks brightnessRanks = MakeBrightnessRanks();
 
 // Rank of a colour by how bright it looks; where pixels merge, the brightest one wins.
-int Brightness(uint8_t color);
+inline int Brightness(uint8_t color) {
+    return brightnessRanks.rank[color & 15];
+}
+
+// Where the rows of a picture may hold lit pixels: row y only in first[y]..last[y], none where
+// first[y] > last[y]. What draws a picture can keep it, to spare the readers the black.
+struct RowSpans {
+    std::vector<int> first;
+    std::vector<int> last;
+};
 
 // Scales the picture to width x height. Enlarging repeats pixels; reducing gives each target pixel
 // the brightest of the source pixels it covers, so a one-pixel line never disappears.
-Framebuffer ResampleKeepingLines(const Framebuffer& source, int width, int height);
+// lit, where given, tells which parts of the source to look at.
+Framebuffer ResampleKeepingLines(const Framebuffer& source, int width, int height,
+                                 const RowSpans* lit = nullptr);

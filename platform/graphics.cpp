@@ -35,9 +35,15 @@ struct GraphicsState {
     bool onMemory = false;
     bool interactive = false;  // a terminal that takes escape sequences
     DisplayKind kind = DisplayKind::Plain;
-    Framebuffer screen;  // everything drawn
-    Framebuffer lines;   // the lines alone, for the text pictures, which write texts as text
+    // The lines alone, which is what the text pictures need: they write texts as text. The
+    // texts are drawn into a copy only when the pixels with them are asked for.
+    Framebuffer lines;
+    // The span of each row of lines that has been drawn on, so that the next graph clears only
+    // that: most rows of a graph hold a few pixels.
+    RowSpans drawn;
     std::vector<ScreenText> texts;
+    Framebuffer screen;
+    bool screenCurrent = false;
     uint8_t color = 15;
     bool presented = false;
     bool kittyShown = false;
@@ -56,6 +62,20 @@ WindowSize CurrentWindow() {
         window = WindowSize{plainColumns, plainRows, 0, 0};
     }
     return window;
+}
+
+void DrawText(Framebuffer& picture, const ScreenText& text) {
+    int left = text.x;
+    for (const char c : text.text) {
+        for (int row = 0; row < fontHeight; ++row) {
+            const uint8_t bits = FontRow(c, row);
+            if (bits == 0) continue;
+            for (int column = 0; column < fontWidth; ++column) {
+                if (bits & (0x80 >> column)) Plot(picture, left + column, text.y + row, text.color);
+            }
+        }
+        left += fontWidth;
+    }
 }
 
 bool IsTextKind(DisplayKind kind) {
@@ -80,10 +100,10 @@ void PresentOnTerminal() {
     CellSize(cellWidth, cellHeight);
     if (IsTextKind(graphics.kind)) {
         int columns = 0, rows = 0;
-        FitTextPicture(graphics.screen.width, graphics.screen.height, window.columns, window.rows,
+        FitTextPicture(graphics.lines.width, graphics.lines.height, window.columns, window.rows,
                        cellWidth, cellHeight, columns, rows);
-        TextPicture picture =
-            MakeTextPicture(graphics.lines, graphics.texts, columns, rows, StyleOf(graphics.kind));
+        TextPicture picture = MakeTextPicture(graphics.lines, graphics.texts, columns, rows,
+                                              StyleOf(graphics.kind), &graphics.drawn);
         out += TerminalText(picture, (window.columns - columns) / 2, (window.rows - rows) / 2,
                             window.columns, window.rows);
         WriteOutput(out);
@@ -92,10 +112,10 @@ void PresentOnTerminal() {
     }
     if (graphics.kind == DisplayKind::Kitty) {
         if (graphics.kittyShown) out += KittyDelete();
-        out += KittyPicture(graphics.screen, window, cellWidth, cellHeight);
+        out += KittyPicture(ScreenPixels(), window, cellWidth, cellHeight);
         graphics.kittyShown = true;
     } else {
-        out += SixelPicture(graphics.screen, window, cellWidth, cellHeight);
+        out += SixelPicture(ScreenPixels(), window, cellWidth, cellHeight);
     }
     BeginEscapeString();
     WriteOutput(out);
@@ -110,10 +130,10 @@ void PresentToStream() {
     const WindowSize none{0, 0, 0, 0};
     switch (graphics.kind) {
         case DisplayKind::Sixel:
-            out = SixelPicture(graphics.screen, none, 0, 0);
+            out = SixelPicture(ScreenPixels(), none, 0, 0);
             break;
         case DisplayKind::Kitty:
-            out = KittyPicture(graphics.screen, none, 0, 0);
+            out = KittyPicture(ScreenPixels(), none, 0, 0);
             break;
         default:
             out = PlainText(MakeTextPicture(graphics.lines, graphics.texts, plainColumns, plainRows,
@@ -169,8 +189,19 @@ void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) 
         driver = vgaDriver;
         mode = vgaHighMode;
     }
-    graphics.screen = MakeFramebuffer(width, height);
-    graphics.lines = MakeFramebuffer(width, height);
+    // The last screen's memory is reused: one blank screen per graph.
+    if (graphics.lines.width == width && graphics.lines.height == height) {
+        for (int y = 0; y < height; ++y) {
+            if (graphics.drawn.first[y] > graphics.drawn.last[y]) continue;
+            uint8_t* row = graphics.lines.pixels.data() + static_cast<size_t>(y) * width;
+            std::fill(row + graphics.drawn.first[y], row + graphics.drawn.last[y] + 1, 0);
+        }
+    } else {
+        graphics.lines = MakeFramebuffer(width, height);
+    }
+    graphics.drawn.first.assign(height, width);
+    graphics.drawn.last.assign(height, -1);
+    graphics.screenCurrent = false;
     graphics.open = true;
 }
 
@@ -188,10 +219,10 @@ void CloseGraph() {
 }
 
 int16_t GetMaxX() {
-    return static_cast<int16_t>(graphics.screen.width - 1);
+    return static_cast<int16_t>(graphics.lines.width - 1);
 }
 int16_t GetMaxY() {
-    return static_cast<int16_t>(graphics.screen.height - 1);
+    return static_cast<int16_t>(graphics.lines.height - 1);
 }
 
 void SetColor(int16_t color) {
@@ -200,14 +231,18 @@ void SetColor(int16_t color) {
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!graphics.open) return;
+    graphics.screenCurrent = false;
     // Bresenham over the whole line, setting the pixels that lie on the screen.
     int x = x1, y = y1;
     const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     const int stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
     int error = dx + dy;
     for (;;) {
-        Plot(graphics.screen, x, y, graphics.color);
-        Plot(graphics.lines, x, y, graphics.color);
+        if (x >= 0 && y >= 0 && x < graphics.lines.width && y < graphics.lines.height) {
+            graphics.lines.Set(x, y, graphics.color);
+            graphics.drawn.first[y] = std::min(graphics.drawn.first[y], x);
+            graphics.drawn.last[y] = std::max(graphics.drawn.last[y], x);
+        }
         if (x == x2 && y == y2) break;
         const int twice = 2 * error;
         if (twice >= dy) {
@@ -224,17 +259,7 @@ void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void OutTextXY(int16_t x, int16_t y, const char* text) {
     if (!graphics.open || text == nullptr) return;
     graphics.texts.push_back(ScreenText{x, y, text, graphics.color});
-    int left = x;
-    for (const char* c = text; *c != '\0'; ++c, left += fontWidth) {
-        for (int row = 0; row < fontHeight; ++row) {
-            const uint8_t bits = FontRow(*c, row);
-            for (int column = 0; column < fontWidth; ++column) {
-                if (bits & (0x80 >> column)) {
-                    Plot(graphics.screen, left + column, y + row, graphics.color);
-                }
-            }
-        }
-    }
+    graphics.screenCurrent = false;
 }
 
 int16_t TextWidth(const char* text) {
@@ -247,16 +272,24 @@ int16_t TextHeight(const char* /*text*/) {
 }
 
 uint8_t GetPixel(int16_t x, int16_t y) {
-    const Framebuffer& screen = graphics.screen;
+    const Framebuffer& screen = ScreenPixels();
     if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0;
     return screen.At(x, y);
 }
 
 const Framebuffer& ScreenPixels() {
+    if (!graphics.screenCurrent) {
+        graphics.screen = graphics.lines;
+        for (const ScreenText& text : graphics.texts) DrawText(graphics.screen, text);
+        graphics.screenCurrent = true;
+    }
     return graphics.screen;
 }
 const Framebuffer& ScreenLines() {
     return graphics.lines;
+}
+const RowSpans& ScreenLineSpans() {
+    return graphics.drawn;
 }
 const std::vector<ScreenText>& ScreenTexts() {
     return graphics.texts;

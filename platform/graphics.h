@@ -29,6 +29,7 @@ void UseMemoryScreen(int width, int height);
 // texts with their upper-left pixels.
 const Framebuffer& ScreenPixels();
 const Framebuffer& ScreenLines();
+const RowSpans& ScreenLineSpans();  // where ScreenLines may hold lit pixels
 const std::vector<ScreenText>& ScreenTexts();
 
 // Shows the finished picture when it is due: the first time the key wait asks, and again after

@@ -28,10 +28,10 @@ std::string BrailleGlyph(int dots) {
     return glyph;
 }
 
-void FillBraille(const Framebuffer& lines, TextPicture& picture) {
+void FillBraille(const Framebuffer& lines, const RowSpans* lit, TextPicture& picture) {
     // Dot bits of a braille cell, by dot row and column.
     static const int bit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
-    Framebuffer dots = ResampleKeepingLines(lines, picture.columns * 2, picture.rows * 4);
+    Framebuffer dots = ResampleKeepingLines(lines, picture.columns * 2, picture.rows * 4, lit);
     for (int row = 0; row < picture.rows; ++row) {
         for (int column = 0; column < picture.columns; ++column) {
             int pattern = 0;
@@ -194,14 +194,14 @@ void AppendColor(std::string& out, uint8_t color) {
 }  // namespace
 
 TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenText>& texts,
-                            int columns, int rows, TextStyle style) {
+                            int columns, int rows, TextStyle style, const RowSpans* lit) {
     TextPicture picture;
     picture.columns = std::max(columns, 1);
     picture.rows = std::max(rows, 1);
     picture.cells.assign(static_cast<size_t>(picture.columns) * picture.rows, TextCell{});
     if (lines.width <= 0 || lines.height <= 0) return picture;
     if (style == TextStyle::Braille) {
-        FillBraille(lines, picture);
+        FillBraille(lines, lit, picture);
     } else {
         FillAscii(lines, picture);
     }

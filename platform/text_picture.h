@@ -33,11 +33,11 @@ struct TextPicture {
 
 enum class TextStyle { Braille, Ascii };
 
-// lines holds the screen's lines without its texts; the texts are placed at the cell of their
-// upper-left pixel, moved by a cell off the lines they would cover, and left out rather than
-// written over another text.
+// lines holds the screen's lines without its texts (lit, if given, where they may be); the texts
+// are placed at the cell of their upper-left pixel, moved by a cell off the lines they would
+// cover, and left out rather than written over another text.
 TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenText>& texts,
-                            int columns, int rows, TextStyle style);
+                            int columns, int rows, TextStyle style, const RowSpans* lit = nullptr);
 
 // Rows separated by "\n", without trailing blanks and without escape sequences.
 std::string PlainText(const TextPicture& picture);

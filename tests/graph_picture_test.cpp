@@ -188,3 +188,25 @@ TEST(TerminalText, NeverWritesTheWindowsBottomRightCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphicsScreen, EachGraphStartsBlank) {
+    UseMemoryScreen(640, 480);
+    int16_t driver = 0, mode = 0;
+    InitGraph(driver, mode, "..");
+    SetColor(15);
+    Line(0, 5, 639, 5);
+    Line(100, 0, 100, 479);
+    OutTextXY(200, 200, "abc");
+    CloseGraph();
+    InitGraph(driver, mode, "..");
+    int lit = 0;
+    for (uint8_t pixel : ScreenPixels().pixels) lit += pixel != 0;
+    EXPECT_EQ(lit, 0);
+    EXPECT_TRUE(ScreenTexts().empty());
+    CloseGraph();
+    UseMemoryScreen(0, 0);
+}
+
+}  // namespace
