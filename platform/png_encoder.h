@@ -5,5 +5,6 @@
 
 #include "platform/framebuffer.h"
 
-// The picture as a PNG file with 4-bit colour indices into `palette`. Empty when zlib fails.
+// The picture as an indexed PNG file of the colours of `palette` that it uses, at the fewest bits
+// a pixel. Empty when zlib fails.
 std::string EncodePng(const Framebuffer& picture);

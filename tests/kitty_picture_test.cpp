@@ -167,7 +167,8 @@ std::string DecodePng(const std::string& png, DecodedPng& image) {
             image.width = static_cast<int>(BigEndian(data, 0));
             image.height = static_cast<int>(BigEndian(data, 4));
             depth = static_cast<uint8_t>(data[8]);
-            if (depth != 4 && depth != 8) return "bit depth " + std::to_string(depth);
+            if (depth != 1 && depth != 2 && depth != 4 && depth != 8)
+                return "bit depth " + std::to_string(depth);
             if (data[9] != 3) return "not indexed";
             if (data[10] != 0 || data[11] != 0 || data[12] != 0) return "unknown method";
         } else if (type == "PLTE") {
@@ -226,7 +227,9 @@ std::string DecodePng(const std::string& png, DecodedPng& image) {
             row[i] = static_cast<uint8_t>(line[1 + i] + predicted);
         }
         for (int x = 0; x < image.width; ++x) {
-            const int index = depth == 8 ? row[x] : (row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 15;
+            const int perByte = 8 / depth;
+            const int shift = 8 - depth * (x % perByte + 1);
+            const int index = (row[x / perByte] >> shift) & ((1 << depth) - 1);
             if (index >= static_cast<int>(colors.size())) return "index past the palette";
             image.pixels.push_back(colors[index]);
         }
@@ -271,6 +274,27 @@ TEST(KittyBase64, EncodesTheStandardVectors) {
     std::string back;
     ASSERT_TRUE(DecodeBase64(Base64Encode(everyByte), back));
     EXPECT_EQ(back, everyByte);
+}
+
+TEST(PngEncoder, UsesTheFewestBitsForTheColoursUsed) {
+    struct Case {
+        std::vector<uint8_t> colors;
+        int depth;
+    };
+    const Case cases[] = {
+        {{0}, 1}, {{0, 15}, 1}, {{0, 7, 15}, 2}, {{3, 9, 12, 14}, 2}, {{0, 1, 7, 8, 15}, 4}};
+    std::mt19937 random(5);
+    for (const Case& c : cases) {
+        Framebuffer picture = MakeFramebuffer(13, 7);  // rows that end inside a byte
+        for (uint8_t& pixel : picture.pixels) pixel = c.colors[random() % c.colors.size()];
+        for (size_t i = 0; i < c.colors.size(); ++i) picture.pixels[i] = c.colors[i];
+        const std::string png = EncodePng(picture);
+        ASSERT_GT(png.size(), 33u);
+        EXPECT_EQ(static_cast<uint8_t>(png[24]), c.depth) << c.colors.size() << " colours";
+        DecodedPng image;
+        ASSERT_EQ(DecodePng(png, image), "");
+        EXPECT_EQ(ComparePixels(image, picture), "") << c.colors.size() << " colours";
+    }
 }
 
 TEST(PngEncoder, OddAndSmallSizesDecodeExactly) {
