@@ -23,17 +23,11 @@ struct BenchFormula {
 
 constexpr BenchFormula benchFormulas[] = {
     {"sin", "sin(x)", "sin(x)"},
-    {"quadratic", "x^2-3*x", "x^2-3*x"},
-    {"sin_times_x", "sin(x)*x", "sin(x)*x"},
-    {"sqrt_abs", "odm(abs x)", "sqrt(abs(x))"},
-    {"cos_pi", "cos(P*x/4)", "cos(_pi*x/4)"},
-    {"exp2", "2^x", "2^x"},
-    {"reciprocal", "1/x", "1/x"},
-    // 79 characters in 47 tokens: the spaces are what bring a formula this long under the 49
-    // tokens the table holds. No number is longer than the three characters the tokenizer keeps.
-    {"long_polynomial",
-     "x^8/9 - 0.5*x^7 - 1.2*x^6 + 3.1*x^5 - 2.5*x^4 + 4.1*x^3 - 7.2*x^2 + 9.3*x - 6.4",
-     "x^8/9 - 0.5*x^7 - 1.2*x^6 + 3.1*x^5 - 2.5*x^4 + 4.1*x^3 - 7.2*x^2 + 9.3*x - 6.4"},
+    {"quadratic", "x^2+3*x-1", "x^2+3*x-1"},
+    {"trig_mix", "sin(x)^2+cos(x)*x", "sin(x)^2+cos(x)*x"},
+    {"exp2_reciprocal", "2^x+1/x", "2^x+1/x"},
+    {"sqrt_abs_log", "odm(abs(x))*log(x*x+1)", "sqrt(abs(x))*ln(x*x+1)"},
+    {"rational", "(x+1)*(x-1)/(x*x+2)", "(x+1)*(x-1)/(x*x+2)"},
 };
 
 // The range and step of the plot at zoom 16, and its loop: the sums carry their rounding, and
@@ -105,7 +99,9 @@ void BM_Sweep(benchmark::State& state, const BenchFormula& bench) {
 
 #ifdef KRIVKA_HAVE_MUPARSER
 
-// Where both give a value they must agree, or the baseline computes something else.
+// Where both give a value they must agree, or the baseline computes something else. Where ours
+// refuses the point there is nothing to compare: the sample next to 0 is only the rounding of the
+// sums away from it, and 1/x there is beyond the divisor guard while muparser divides.
 bool SameValues(const Formula& record, mu::Parser& parser, double& x) {
     for (x = sweepStart; x <= sweepEnd; x = x + sweepStep) {
         bool valid = false;
