@@ -1,14 +1,16 @@
-// The pixel pictures of a plotted 640x480 screen: Sixel and kitty, at factor 1, at factor 2 and
+// The pixel pictures of the graph of sin(x): Sixel and kitty, at factor 1, at factor 2 and
 // reduced into an 80x24 xterm. The counter "bytes" is what goes to the terminal. Where libsixel
 // is linked, its encoder on the same indexed picture is the baseline.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/display.h"
+#include "platform/graphics.h"
 #include "platform/picture_size.h"
 #include "platform/sixel_encoder.h"
+#include "plot/plot.h"
 
 #ifdef KRIVKA_HAVE_LIBSIXEL
 #include <sixel.h>
@@ -16,36 +18,19 @@
 
 namespace {
 
-// A frame, axes with ticks, a dotted grid, three curves and a few label-sized blocks.
+// The graph of sin(x) at the starting zoom, as krivka draws it.
 Framebuffer PlotScreen() {
-    Framebuffer screen = MakeFramebuffer(640, 480);
-    for (int x = 0; x < 640; ++x) {
-        screen.Set(x, 0, 7);
-        screen.Set(x, 479, 7);
-        screen.Set(x, 240, 15);
-    }
-    for (int y = 0; y < 480; ++y) {
-        screen.Set(0, y, 7);
-        screen.Set(639, y, 7);
-        screen.Set(320, y, 15);
-    }
-    for (int x = 40; x < 640; x += 40) {
-        for (int y = 236; y <= 244; ++y) screen.Set(x, y, 15);
-        for (int y = 2; y < 478; y += 4) screen.Set(x, y, 8);
-    }
-    for (int x = 1; x < 639; ++x) {
-        const int sine = 240 - static_cast<int>(std::lround(200 * std::sin(x / 50.0)));
-        const int cosine = 240 - static_cast<int>(std::lround(100 * std::cos(x / 30.0)));
-        const int parabola = 470 - (x - 320) * (x - 320) / 220;
-        screen.Set(x, sine, 14);
-        screen.Set(x, cosine, 10);
-        if (parabola > 0 && parabola < 479) screen.Set(x, parabola, 12);
-    }
-    for (int label = 0; label < 8; ++label) {
-        for (int y = 250; y < 258; ++y) {
-            for (int x = 44 + 80 * label; x < 68 + 80 * label; x += 2) screen.Set(x, y, 11);
-        }
-    }
+    zoom = 16;
+    std::strcpy(formula.text, "sin(x)");
+    PlotFormula();
+    UseMemoryScreen(640, 480);
+    int16_t driver = 0, mode = 0;
+    InitGraph(driver, mode, "..");
+    DrawAxes();
+    DrawCurve(formula);
+    Framebuffer screen = ScreenPixels();
+    CloseGraph();
+    UseMemoryScreen(0, 0);
     return screen;
 }
 
