@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "formula/evaluation.h"
+#include "formula/operators.h"
 
 namespace {
 
@@ -29,67 +30,54 @@ constexpr BindingTable MakeBindingTable() {
 
 constexpr BindingTable bindingOf = MakeBindingTable();
 
-void PushValue(Evaluation& evaluation, Real value) {
-    ++evaluation.valueCount;
-    evaluation.values[evaluation.valueCount] = value;
-}
-
-void PushOperator(Evaluation& evaluation, char symbol) {
-    ++evaluation.operatorCount;
-    evaluation.operators[evaluation.operatorCount] = symbol;
-}
-
-void ApplyWhileBinding(Evaluation& evaluation, Binding threshold) {
-    while (evaluation.operatorCount > 0) {
-        const char top = evaluation.operators[evaluation.operatorCount];
-        if (bindingOf.of[static_cast<unsigned char>(top)] < threshold) break;
-        ApplyOperator(evaluation, top);
-        --evaluation.operatorCount;
-    }
-}
+// The code of the end of the table, whether its entry is there or slot 50 has passed.
+constexpr char endSymbol = '$';
 
 }  // namespace
 
-bool NextToken(Evaluation& evaluation) {
-    // A table without its end entry ends after slot 50 all the same.
-    if (evaluation.tokenPosition > tokenSlots) return false;
-    const Token& token = evaluation.formula->tokens[evaluation.tokenPosition];
-    ++evaluation.tokenPosition;
-    if (token.symbol == '$') return false;
-    if (token.isOperator) {
-        evaluation.currentSymbol = token.symbol;
-    } else {
-        evaluation.currentSymbol = '&';
-        evaluation.currentNumber = token.value;
-    }
-    return true;
-}
-
 Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
-    // The stacks are left unset: every slot is written before it is read.
+    // The stacks are left unset: every slot is written before it is read. Their counts, the flag
+    // and the top of the value stack are kept apart from the arrays, where they can stay in
+    // registers.
     Evaluation evaluation;
-    evaluation.formula = &formula;
-    evaluation.valueCount = 0;
-    evaluation.operatorCount = 0;
-    evaluation.tokenPosition = 1;
-    evaluation.valid = true;
+    Real* const values = evaluation.values;
+    char* const operators = evaluation.operators;
+    int valueCount = 0;
+    int operatorCount = 0;
+    bool stillValid = true;
+    Real top = 0;
+    const auto pushValue = [&](Real value) {
+        values[valueCount] = top;
+        ++valueCount;
+        top = value;
+    };
+    const auto pushOperator = [&](char symbol) {
+        ++operatorCount;
+        operators[operatorCount] = symbol;
+    };
 
-    bool haveToken = NextToken(evaluation);
-    while (haveToken && evaluation.valid) {
-        const char symbol = evaluation.currentSymbol;
+    for (int position = 1;; ++position) {
+        char symbol = endSymbol;
+        // After a failure the rest of the table is not read.
+        if (position <= tokenSlots && stillValid) {
+            const Token& token = formula.tokens[position];
+            symbol = token.symbol;
+            if (!token.isOperator && symbol != endSymbol) {
+                pushValue(token.value);
+                continue;
+            }
+        }
+        Binding threshold;
         switch (symbol) {
-            case '&':
-                PushValue(evaluation, evaluation.currentNumber);
-                break;
             case 'x':
-                PushValue(evaluation, x);
-                break;
+                pushValue(x);
+                continue;
             case 'e':
-                PushValue(evaluation, std::exp(Real{1}));
-                break;
+                pushValue(std::exp(Real{1}));
+                continue;
             case 'P':
-                PushValue(evaluation, std::numbers::pi_v<Real>);
-                break;
+                pushValue(std::numbers::pi_v<Real>);
+                continue;
             case '(':
             case '~':
             case 'a':
@@ -98,40 +86,44 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
             case 'o':
             case 's':
             case 't':
-                PushOperator(evaluation, symbol);
-                break;
+                pushOperator(symbol);
+                continue;
             case '^':
-                ApplyWhileBinding(evaluation, prefix);
-                PushOperator(evaluation, symbol);
+                threshold = prefix;
                 break;
             case '*':
             case '/':
-                ApplyWhileBinding(evaluation, product);
-                PushOperator(evaluation, symbol);
+                threshold = product;
                 break;
             case '+':
             case '-':
-                ApplyWhileBinding(evaluation, sum);
-                PushOperator(evaluation, symbol);
-                break;
             case ')':
-                ApplyWhileBinding(evaluation, sum);
-                if (evaluation.operatorCount == 0)
-                    FailFormula("Chyba pri zpracovani zapisu funkce");
-                --evaluation.operatorCount;  // the "(" goes without being applied
+            case endSymbol:
+                threshold = sum;
                 break;
             default:
-                break;  // a code no rule names is passed over
+                continue;  // a code no rule names is passed over
         }
-        haveToken = NextToken(evaluation);
+        while (operatorCount > 0) {
+            const char pending = operators[operatorCount];
+            if (bindingOf.of[static_cast<unsigned char>(pending)] < threshold) break;
+            ApplyOnStack(pending, values, valueCount, top, stillValid);
+            --operatorCount;
+        }
+        if (symbol == endSymbol) break;
+        if (symbol == ')') {
+            if (operatorCount == 0) FailFormula("Chyba pri zpracovani zapisu funkce");
+            --operatorCount;  // the "(" goes without being applied
+        } else {
+            pushOperator(symbol);
+        }
     }
-    ApplyWhileBinding(evaluation, sum);
 
-    valid = evaluation.valid;
-    if (evaluation.valueCount == 0) {
+    valid = stillValid;
+    if (valueCount == 0) {
         // Nothing was pushed (spaces only, or "()"): there is no value to give.
         valid = false;
         return 0;
     }
-    return evaluation.values[1];
+    return valueCount == 1 ? top : values[1];
 }

@@ -1,0 +1,38 @@
+// Whole powers, inline so that "^" in the evaluator multiplies without a call.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "formula/formula.h"
+
+// base to the power n by repeated squaring: base^(2^k) for every set bit k of n, multiplied
+// into the power from the lowest bit up. That is the order of the recursion that strips the
+// highest bit of n and squares afresh from base, so the roundings are the same; its innermost
+// 1 * square is square itself.
+inline Real RaiseToNonNegative(Real base, uint64_t n) {
+    if (n == 0) return 1;
+    Real square = base;
+    while ((n & 1) == 0) {
+        square = square * square;
+        n >>= 1;
+    }
+    Real power = square;
+    for (n >>= 1; n != 0; n >>= 1) {
+        square = square * square;
+        if (n & 1) power = power * square;
+    }
+    return power;
+}
+
+inline Real RaiseToInteger(Real base, int32_t n, bool& valid) {
+    if (n < 0) {
+        // Widened before the negation, so that the most negative exponent has a magnitude too.
+        const Real power =
+            RaiseToNonNegative(base, static_cast<uint64_t>(-static_cast<int64_t>(n)));
+        if (std::fabs(power) > tolerance) return 1 / power;
+        valid = false;
+        return 0;
+    }
+    return RaiseToNonNegative(base, static_cast<uint64_t>(n));
+}
