@@ -36,16 +36,19 @@ void FillBraille(const Framebuffer& lines, const RowSpans* lit, TextPicture& pic
         for (int column = 0; column < picture.columns; ++column) {
             int pattern = 0;
             uint8_t color = 0;
+            uint16_t colorsLit = 0;
             for (int dy = 0; dy < 4; ++dy) {
                 for (int dx = 0; dx < 2; ++dx) {
                     uint8_t c = dots.At(column * 2 + dx, row * 4 + dy);
                     if (c == 0) continue;
                     pattern |= bit[dy][dx];
                     color = Brighter(color, c);
+                    colorsLit |= static_cast<uint16_t>(1 << (c & 15));
                 }
             }
             TextCell& cell = picture.At(column, row);
             cell.color = color;
+            cell.colorsLit = colorsLit;
             if (pattern != 0) cell.glyph = BrailleGlyph(pattern);
         }
     }
@@ -112,12 +115,18 @@ void FillAscii(const Framebuffer& lines, TextPicture& picture) {
             int x0, x1;
             Span(column, picture.columns, lines.width, x0, x1);
             uint8_t color = 0;
+            uint16_t colorsLit = 0;
             for (int y = y0; y <= y1; ++y) {
-                for (int x = x0; x <= x1; ++x) color = Brighter(color, lines.At(x, y));
+                for (int x = x0; x <= x1; ++x) {
+                    const uint8_t c = lines.At(x, y);
+                    color = Brighter(color, c);
+                    colorsLit |= static_cast<uint16_t>(1 << (c & 15));
+                }
             }
             if (color == 0) continue;
             TextCell& cell = picture.At(column, row);
             cell.color = color;
+            cell.colorsLit = static_cast<uint16_t>(colorsLit & ~1);
             cell.glyph = std::string(1, AsciiGlyph(lines, x0, x1, y0, y1, color));
         }
     }
@@ -130,8 +139,8 @@ int FloorDiv(long long a, long long b) {
 }
 
 // Whether a text of length cells fits at column, row: clear of other texts with a blank cell on
-// either side, and of lit cells, except, where coverOthers, of cells in another colour than
-// ownColor.
+// either side, and of lit cells, except, where coverOthers, of cells where nothing of ownColor
+// is lit.
 bool Fits(const TextPicture& picture, int column, int row, int length, uint8_t ownColor,
           bool coverOthers) {
     if (row < 0 || row >= picture.rows || column < 0 || column + length > picture.columns) {
@@ -142,7 +151,8 @@ bool Fits(const TextPicture& picture, int column, int row, int length, uint8_t o
         const TextCell& cell = picture.At(c, row);
         if (cell.isText) return false;
         bool inside = c >= column && c < column + length;
-        if (inside && cell.color != 0 && !(coverOthers && cell.color != ownColor)) return false;
+        if (inside && cell.color != 0 && !(coverOthers && !(cell.colorsLit & (1 << ownColor))))
+            return false;
     }
     return true;
 }

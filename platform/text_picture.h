@@ -19,6 +19,7 @@ struct ScreenText {
 struct TextCell {
     std::string glyph = " ";  // one character, UTF-8
     uint8_t color = 0;        // 0: nothing lit
+    uint16_t colorsLit = 0;   // a bit for each colour lit under the cell
     bool isText = false;
 };
 
