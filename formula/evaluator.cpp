@@ -1,51 +1,51 @@
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <numbers>
-#include <string_view>
 
 #include "formula/evaluation.h"
 #include "formula/operators.h"
 
 namespace {
 
-// How tightly each pending operator binds. An incoming operator applies the pending ones that
-// bind at least as tightly as its threshold. "(" binds 0, so no incoming operator applies it.
-enum Binding : uint8_t { openParenthesis = 0, sum = 1, product = 2, power = 3, prefix = 4 };
+// Below the pending operators, in slot 0, lies a code that binds like "(": the search for
+// operators to apply stops there without looking at the count.
+constexpr char bottomOfOperators = '\0';
+static_assert(BindingOf(bottomOfOperators) == openParenthesis);
 
-struct BindingTable {
+// For the symbol of an incoming binary operator, or of ")": the pending operators that bind at
+// least this tightly are applied before it. "^" is right-associative, so it applies only the
+// prefix operators. Every other symbol has 0 here.
+struct ThresholdTable {
     uint8_t of[256];
 };
 
-constexpr BindingTable MakeBindingTable() {
-    BindingTable table{};
-    const auto bind = [&table](std::string_view symbols, Binding binding) {
-        for (const char c : symbols) table.of[static_cast<unsigned char>(c)] = binding;
-    };
-    bind("+-", sum);
-    bind("*/", product);
-    bind("^", power);
-    bind("~aclost", prefix);
+constexpr ThresholdTable MakeThresholdTable() {
+    ThresholdTable table{};
+    table.of['+'] = table.of['-'] = table.of[')'] = sum;
+    table.of['*'] = table.of['/'] = product;
+    table.of['^'] = prefix;
     return table;
 }
 
-constexpr BindingTable bindingOf = MakeBindingTable();
+constexpr ThresholdTable thresholdOf = MakeThresholdTable();
 
-// The code of the end of the table, whether its entry is there or slot 50 has passed.
 constexpr char endSymbol = '$';
 
 }  // namespace
 
 Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
-    // The stacks are left unset: every slot is written before it is read. Their counts, the flag
-    // and the top of the value stack are kept apart from the arrays, where they can stay in
-    // registers.
+    // The stacks are left unset: every slot is written before it is read. Their counts and the
+    // top of the value stack are kept apart from the arrays, where they can stay in registers;
+    // the top of the value stack is in no slot of its array.
     Evaluation evaluation;
     Real* const values = evaluation.values;
     char* const operators = evaluation.operators;
-    int valueCount = 0;
-    int operatorCount = 0;
-    bool stillValid = true;
+    std::ptrdiff_t valueCount = 0;
     Real top = 0;
+    operators[0] = bottomOfOperators;
+    std::ptrdiff_t operatorCount = 0;
+    valid = true;
     const auto pushValue = [&](Real value) {
         values[valueCount] = top;
         ++valueCount;
@@ -56,61 +56,48 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
         operators[operatorCount] = symbol;
     };
 
-    for (int position = 1;; ++position) {
-        char symbol = endSymbol;
-        // After a failure the rest of the table is not read.
-        if (position <= tokenSlots && stillValid) {
-            const Token& token = formula.tokens[position];
-            symbol = token.symbol;
-            if (!token.isOperator && symbol != endSymbol) {
-                pushValue(token.value);
-                continue;
-            }
+    const Token* token = formula.tokens + 1;
+    // The end entry, or a failure, moves the end to the token after the one being handled: the
+    // rest is not read.
+    const Token* end = formula.tokens + tokenSlots + 1;
+    for (; token != end; ++token) {
+        const char symbol = token->symbol;
+        // The end entry ends the table whatever its flag says.
+        if (symbol == endSymbol) {
+            end = token + 1;
+            continue;
         }
-        Binding threshold;
-        switch (symbol) {
-            case 'x':
-                pushValue(x);
-                continue;
-            case 'e':
-                pushValue(std::exp(Real{1}));
-                continue;
-            case 'P':
-                pushValue(std::numbers::pi_v<Real>);
-                continue;
-            case '(':
-            case '~':
-            case 'a':
-            case 'c':
-            case 'l':
-            case 'o':
-            case 's':
-            case 't':
+        if (!token->isOperator) {
+            pushValue(token->value);
+            continue;
+        }
+        if (symbol == 'x') {
+            pushValue(x);
+            continue;
+        }
+        const uint8_t threshold = thresholdOf.of[static_cast<unsigned char>(symbol)];
+        if (threshold == 0) {
+            if (symbol == '(' || BindingOf(symbol) == prefix) {
+                // "(", "~" and the functions wait without applying anything.
                 pushOperator(symbol);
-                continue;
-            case '^':
-                threshold = prefix;
-                break;
-            case '*':
-            case '/':
-                threshold = product;
-                break;
-            case '+':
-            case '-':
-            case ')':
-            case endSymbol:
-                threshold = sum;
-                break;
-            default:
-                continue;  // a code no rule names is passed over
+            } else if (symbol == 'e') {
+                pushValue(std::exp(Real{1}));
+            } else if (symbol == 'P') {
+                pushValue(std::numbers::pi_v<Real>);
+            }
+            // A code no rule names is passed over.
+            continue;
         }
-        while (operatorCount > 0) {
+        for (;;) {
             const char pending = operators[operatorCount];
-            if (bindingOf.of[static_cast<unsigned char>(pending)] < threshold) break;
-            ApplyOnStack(pending, values, valueCount, top, stillValid);
+            const Binding binding = BindingOf(pending);
+            if (binding < threshold) break;
+            if (!ApplyOnStack(pending, binding, values, valueCount, top)) {
+                valid = false;
+                end = token + 1;
+            }
             --operatorCount;
         }
-        if (symbol == endSymbol) break;
         if (symbol == ')') {
             if (operatorCount == 0) FailFormula("Chyba pri zpracovani zapisu funkce");
             --operatorCount;  // the "(" goes without being applied
@@ -118,8 +105,15 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
             pushOperator(symbol);
         }
     }
+    // The final unwinding stops at the first "(" left open.
+    for (;;) {
+        const char pending = operators[operatorCount];
+        const Binding binding = BindingOf(pending);
+        if (binding < sum) break;
+        if (!ApplyOnStack(pending, binding, values, valueCount, top)) valid = false;
+        --operatorCount;
+    }
 
-    valid = stillValid;
     if (valueCount == 0) {
         // Nothing was pushed (spaces only, or "()"): there is no value to give.
         valid = false;

@@ -1,5 +1,7 @@
 #include "formula/int_power.h"
 
 Real IntPower(Real base, int32_t n, bool& valid) {
-    return RaiseToInteger(base, n, valid);
+    Real power;
+    if (!RaiseToInteger(base, n, power)) valid = false;
+    return power;
 }

@@ -25,14 +25,18 @@ inline Real RaiseToNonNegative(Real base, uint64_t n) {
     return power;
 }
 
-inline Real RaiseToInteger(Real base, int32_t n, bool& valid) {
-    if (n < 0) {
-        // Widened before the negation, so that the most negative exponent has a magnitude too.
-        const Real power =
-            RaiseToNonNegative(base, static_cast<uint64_t>(-static_cast<int64_t>(n)));
-        if (std::fabs(power) > tolerance) return 1 / power;
-        valid = false;
-        return 0;
+// IntPower's work: false, with power 0, where the reciprocal is refused.
+inline bool RaiseToInteger(Real base, int32_t n, Real& power) {
+    if (n >= 0) {
+        power = RaiseToNonNegative(base, static_cast<uint64_t>(n));
+        return true;
     }
-    return RaiseToNonNegative(base, static_cast<uint64_t>(n));
+    // Widened before the negation, so that the most negative exponent has a magnitude too.
+    const Real positive = RaiseToNonNegative(base, static_cast<uint64_t>(-static_cast<int64_t>(n)));
+    if (std::fabs(positive) > tolerance) {
+        power = 1 / positive;
+        return true;
+    }
+    power = 0;
+    return false;
 }

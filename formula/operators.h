@@ -1,7 +1,9 @@
-// The operators and functions, inline so that the evaluator applies them without a call.
+// The operators and functions, inline so that the evaluator applies them without a call. Each
+// returns false where it refuses its operands; the caller clears the flag then.
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "formula/formula.h"
@@ -20,20 +22,21 @@ inline Real RoundExponent(Real exponent) {
     return whole;
 }
 
-// False when the exponent is beyond the bound: then nothing may be written.
-inline bool Power(Real base, Real exponent, Real& result, bool& valid) {
+// An exponent beyond the bound writes nothing, so the result is the base that stays in its slot.
+inline bool Power(Real base, Real exponent, Real& result) {
     // Written so that a NaN exponent is refused as well.
     if (!(std::fabs(exponent) <= exponentBound)) {
-        valid = false;
+        result = base;
         return false;
     }
     const Real nearest = RoundExponent(exponent);
-    if (std::fabs(exponent - nearest) < tolerance) {
-        result = RaiseToInteger(base, static_cast<int32_t>(nearest), valid);
-    } else if (base < 0) {
-        valid = false;
+    if (std::fabs(exponent - nearest) < tolerance)
+        return RaiseToInteger(base, static_cast<int32_t>(nearest), result);
+    if (base < 0) {
         result = 0;
-    } else if (base < tolerance) {
+        return false;
+    }
+    if (base < tolerance) {
         result = 0;
     } else if (std::fabs(base - 1) < tolerance) {
         result = 1;
@@ -43,89 +46,104 @@ inline bool Power(Real base, Real exponent, Real& result, bool& valid) {
     return true;
 }
 
-// For a binary operator: takes the value below the top into left, or clears the flag when there
-// is none.
-inline bool TakeLeft(const Real* values, int& count, Real& left, bool& valid) {
-    if (count < 2) {
-        valid = false;
+inline bool Divide(Real left, Real right, Real& result) {
+    if (std::fabs(right) < tolerance) {
+        result = 0;
         return false;
     }
+    result = left / right;
+    return true;
+}
+
+inline bool Logarithm(Real operand, Real& result) {
+    if (operand > tolerance) {
+        result = std::log(operand);
+        return true;
+    }
+    result = 0;
+    return false;
+}
+
+inline bool SquareRoot(Real operand, Real& result) {
+    if (operand >= 0) {
+        result = std::sqrt(operand);
+        return true;
+    }
+    result = 0;
+    return false;
+}
+
+// How tightly each operator binds when it is pending. An incoming operator applies the pending
+// ones that bind at least as tightly as its threshold. "(" binds 0, so no incoming operator
+// applies it; neither does any code that names no operator.
+enum Binding : uint8_t { openParenthesis = 0, sum = 1, product = 2, power = 3, prefix = 4 };
+
+struct BindingTable {
+    Binding of[256];
+};
+
+constexpr BindingTable MakeBindingTable() {
+    BindingTable table{};
+    const auto bind = [&table](const char* symbols, Binding binding) {
+        for (; *symbols != 0; ++symbols) table.of[static_cast<unsigned char>(*symbols)] = binding;
+    };
+    bind("+-", sum);
+    bind("*/", product);
+    bind("^", power);
+    bind("~aclost", prefix);
+    return table;
+}
+
+inline constexpr BindingTable bindingOf = MakeBindingTable();
+
+constexpr Binding BindingOf(char symbol) {
+    return bindingOf.of[static_cast<unsigned char>(symbol)];
+}
+
+// Applies one operator or function, of the given binding, to a value stack of count values
+// whose top is kept apart: slots 1..count-1 are in values, slot count is top. With too few
+// values the stack is left as it is; a refused operand leaves 0 in the result's slot, a refused
+// exponent the base. A symbol that binds 0 is no operator and changes nothing.
+[[gnu::always_inline]] inline bool ApplyOnStack(char symbol, Binding binding, const Real* values,
+                                                std::ptrdiff_t& count, Real& top) {
+    if (binding == openParenthesis) return true;
+    if (binding == prefix) {
+        if (count < 1) return false;
+        switch (symbol) {
+            case '~':
+                // A zero stays a plain zero rather than becoming -0.
+                top = top == 0 ? 0 : -top;
+                return true;
+            case 'a':
+                top = std::fabs(top);
+                return true;
+            case 'c':
+                top = std::cos(top);
+                return true;
+            case 's':
+                top = std::sin(top);
+                return true;
+            case 't':
+                top = std::sin(top) / std::cos(top);
+                return true;
+            case 'l':
+                return Logarithm(top, top);
+            default:
+                return SquareRoot(top, top);
+        }
+    }
+    if (count < 2) return false;
     --count;
-    left = values[count];
-    return true;
-}
-
-// For a function or the negation: false, with the flag cleared, when there is no operand.
-inline bool HasOperand(int count, bool& valid) {
-    if (count < 1) {
-        valid = false;
-        return false;
-    }
-    return true;
-}
-
-// Applies one operator or function to a value stack of count values whose top is kept apart:
-// slots 1..count-1 are in values, slot count is top. Too few values clear the flag and leave
-// the stack; a refused operand leaves 0 in the result's slot, a refused exponent the base.
-inline void ApplyOnStack(char symbol, const Real* values, int& count, Real& top, bool& valid) {
-    Real left;
-    switch (symbol) {
-        case '+':
-            if (TakeLeft(values, count, left, valid)) top = left + top;
-            return;
-        case '-':
-            if (TakeLeft(values, count, left, valid)) top = left - top;
-            return;
-        case '*':
-            if (TakeLeft(values, count, left, valid)) top = left * top;
-            return;
-        case '/':
-            if (!TakeLeft(values, count, left, valid)) return;
-            if (std::fabs(top) < tolerance) {
-                valid = false;
-                top = 0;
-            } else {
-                top = left / top;
-            }
-            return;
-        case '^':
-            if (TakeLeft(values, count, left, valid) && !Power(left, top, top, valid)) top = left;
-            return;
-        case '~':
-            // A zero stays a plain zero rather than becoming -0.
-            if (HasOperand(count, valid)) top = top == 0 ? 0 : -top;
-            return;
-        case 'a':
-            if (HasOperand(count, valid)) top = std::fabs(top);
-            return;
-        case 'c':
-            if (HasOperand(count, valid)) top = std::cos(top);
-            return;
-        case 's':
-            if (HasOperand(count, valid)) top = std::sin(top);
-            return;
-        case 't':
-            if (HasOperand(count, valid)) top = std::sin(top) / std::cos(top);
-            return;
-        case 'l':
-            if (!HasOperand(count, valid)) return;
-            if (top > tolerance) {
-                top = std::log(top);
-            } else {
-                valid = false;
-                top = 0;
-            }
-            return;
-        case 'o':
-            if (!HasOperand(count, valid)) return;
-            if (top >= 0) {
-                top = std::sqrt(top);
-            } else {
-                valid = false;
-                top = 0;
-            }
-            return;
+    const Real left = values[count];
+    switch (binding) {
+        case sum:
+            top = symbol == '+' ? left + top : left - top;
+            return true;
+        case product:
+            if (symbol == '/') return Divide(left, top, top);
+            top = left * top;
+            return true;
         default:
-            return;
+            return Power(left, top, top);
     }
 }
