@@ -62,13 +62,13 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
     const Token* end = formula.tokens + tokenSlots + 1;
     for (; token != end; ++token) {
         const char symbol = token->symbol;
-        // The end entry ends the table whatever its flag says.
-        if (symbol == endSymbol) {
-            end = token + 1;
-            continue;
-        }
         if (!token->isOperator) {
-            pushValue(token->value);
+            // The end entry ends the table whatever its flag says.
+            if (symbol == endSymbol) {
+                end = token + 1;
+            } else {
+                pushValue(token->value);
+            }
             continue;
         }
         if (symbol == 'x') {
@@ -80,6 +80,8 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
             if (symbol == '(' || BindingOf(symbol) == prefix) {
                 // "(", "~" and the functions wait without applying anything.
                 pushOperator(symbol);
+            } else if (symbol == endSymbol) {
+                end = token + 1;
             } else if (symbol == 'e') {
                 pushValue(std::exp(Real{1}));
             } else if (symbol == 'P') {

@@ -11,6 +11,8 @@
 // highest bit of n and squares afresh from base, so the roundings are the same; its innermost
 // 1 * square is square itself.
 inline Real RaiseToNonNegative(Real base, uint64_t n) {
+    // The usual square: the recursion's 1 * (base * base) is base * base.
+    if (n == 2) return base * base;
     if (n == 0) return 1;
     Real square = base;
     while ((n & 1) == 0) {

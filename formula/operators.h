@@ -23,12 +23,15 @@ inline Real RoundExponent(Real exponent) {
 }
 
 // An exponent beyond the bound writes nothing, so the result is the base that stays in its slot.
-inline bool Power(Real base, Real exponent, Real& result) {
+[[gnu::always_inline]] inline bool Power(Real base, Real exponent, Real& result) {
     // Written so that a NaN exponent is refused as well.
     if (!(std::fabs(exponent) <= exponentBound)) {
         result = base;
         return false;
     }
+    // A whole exponent, the usual one, is its own nearest whole number.
+    const int32_t truncated = static_cast<int32_t>(exponent);
+    if (static_cast<Real>(truncated) == exponent) return RaiseToInteger(base, truncated, result);
     const Real nearest = RoundExponent(exponent);
     if (std::fabs(exponent - nearest) < tolerance)
         return RaiseToInteger(base, static_cast<int32_t>(nearest), result);
@@ -109,28 +112,31 @@ constexpr Binding BindingOf(char symbol) {
     if (binding == openParenthesis) return true;
     if (binding == prefix) {
         if (count < 1) return false;
-        switch (symbol) {
-            case '~':
-                // A zero stays a plain zero rather than becoming -0.
-                top = top == 0 ? 0 : -top;
-                return true;
-            case 'a':
+        // Tested in two short runs rather than by one switch: a jump table is predicted worse
+        // on this machine.
+        if (symbol < 'm') {
+            if (symbol == 'a') {
                 top = std::fabs(top);
                 return true;
-            case 'c':
+            }
+            if (symbol == 'c') {
                 top = std::cos(top);
                 return true;
-            case 's':
-                top = std::sin(top);
-                return true;
-            case 't':
-                top = std::sin(top) / std::cos(top);
-                return true;
-            case 'l':
-                return Logarithm(top, top);
-            default:
-                return SquareRoot(top, top);
+            }
+            return Logarithm(top, top);
         }
+        if (symbol == 'o') return SquareRoot(top, top);
+        if (symbol == 's') {
+            top = std::sin(top);
+            return true;
+        }
+        if (symbol == 't') {
+            top = std::sin(top) / std::cos(top);
+            return true;
+        }
+        // A zero stays a plain zero rather than becoming -0.
+        top = top == 0 ? 0 : -top;
+        return true;
     }
     if (count < 2) return false;
     --count;
