@@ -60,6 +60,8 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
     // The end entry, or a failure, moves the end to the token after the one being handled: the
     // rest is not read.
     const Token* end = formula.tokens + tokenSlots + 1;
+    // Each token is told apart by tests in the order of how often its kind comes, rather than by
+    // a switch: the jump table of a switch is predicted much worse on this machine.
     for (; token != end; ++token) {
         const char symbol = token->symbol;
         if (!token->isOperator) {
