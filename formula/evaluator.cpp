@@ -22,9 +22,12 @@ struct ThresholdTable {
 
 constexpr ThresholdTable MakeThresholdTable() {
     ThresholdTable table{};
-    table.of['+'] = table.of['-'] = table.of[')'] = sum;
-    table.of['*'] = table.of['/'] = product;
-    table.of['^'] = prefix;
+    const auto set = [&table](const char* symbols, Binding threshold) {
+        for (; *symbols != 0; ++symbols) table.of[static_cast<unsigned char>(*symbols)] = threshold;
+    };
+    set("+-)", sum);
+    set("*/", product);
+    set("^", prefix);
     return table;
 }
 
