@@ -13,25 +13,31 @@ namespace {
 constexpr char bottomOfOperators = '\0';
 static_assert(BindingOf(bottomOfOperators) == openParenthesis);
 
-// For the symbol of an incoming binary operator, or of ")": the pending operators that bind at
-// least this tightly are applied before it. "^" is right-associative, so it applies only the
-// prefix operators. Every other symbol has 0 here.
-struct ThresholdTable {
+// What an operator token asks for, by its symbol. For a binary operator or ")", the threshold:
+// the pending operators that bind at least this tightly are applied before it. "^" is
+// right-associative, so it applies only the prefix operators. "(", "~" and the functions have
+// waits instead: they are pushed without applying anything. Every other symbol has 0.
+constexpr uint8_t thresholdBits = 7;
+constexpr uint8_t waits = 8;
+static_assert((sum | product | prefix) == thresholdBits);
+
+struct StepTable {
     uint8_t of[256];
 };
 
-constexpr ThresholdTable MakeThresholdTable() {
-    ThresholdTable table{};
-    const auto set = [&table](const char* symbols, Binding threshold) {
-        for (; *symbols != 0; ++symbols) table.of[static_cast<unsigned char>(*symbols)] = threshold;
+constexpr StepTable MakeStepTable() {
+    StepTable table{};
+    const auto set = [&table](const char* symbols, uint8_t step) {
+        for (; *symbols != 0; ++symbols) table.of[static_cast<unsigned char>(*symbols)] = step;
     };
     set("+-)", sum);
     set("*/", product);
     set("^", prefix);
+    set("(~aclost", waits);
     return table;
 }
 
-constexpr ThresholdTable thresholdOf = MakeThresholdTable();
+constexpr StepTable stepOf = MakeStepTable();
 
 constexpr char endSymbol = '$';
 
@@ -80,10 +86,10 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
             pushValue(x);
             continue;
         }
-        const uint8_t threshold = thresholdOf.of[static_cast<unsigned char>(symbol)];
+        const uint8_t step = stepOf.of[static_cast<unsigned char>(symbol)];
+        const uint8_t threshold = step & thresholdBits;
         if (threshold == 0) {
-            if (symbol == '(' || BindingOf(symbol) == prefix) {
-                // "(", "~" and the functions wait without applying anything.
+            if (step == waits) {
                 pushOperator(symbol);
             } else if (symbol == endSymbol) {
                 end = token + 1;
