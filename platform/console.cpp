@@ -21,8 +21,10 @@ const int ansiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void Advance(const char* text) {
     for (const char* c = text; *c != '\0'; ++c) {
-        if (*c == '\n' || *c == '\r') cursorColumn = 0;
-        else if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) ++cursorColumn;
+        if (*c == '\n' || *c == '\r')
+            cursorColumn = 0;
+        else if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80)
+            ++cursorColumn;
     }
 }
 
@@ -96,7 +98,9 @@ void WriteText(const char* text) {
     Advance(text);
 }
 
-void WriteInteger(long value) { WriteText(std::to_string(value).c_str()); }
+void WriteInteger(long value) {
+    WriteText(std::to_string(value).c_str());
+}
 
 void WriteLineEnd() {
     WriteOutput(OutputUsesEscapes() ? "\r\n" : "\n");
@@ -145,8 +149,8 @@ bool ReadWholeNumber(int32_t& value, bool& isNumber) {
             ++digits;
         }
         long long number = negative ? -magnitude : magnitude;
-        isNumber = digits > 0 && (*c == '\0' || *c == ' ' || *c == '\t') &&
-                   number >= INT32_MIN && number <= INT32_MAX;
+        isNumber = digits > 0 && (*c == '\0' || *c == ' ' || *c == '\t') && number >= INT32_MIN &&
+                   number <= INT32_MAX;
         value = isNumber ? static_cast<int32_t>(number) : 0;
         return true;
     }

@@ -45,21 +45,43 @@ bool FinishCsi(InputDecoder& decoder, Key& key) {
         return EmitReply(decoder, key);
     KeyKind kind = KeyKind::OtherKey;
     switch (final) {
-        case 'A': kind = KeyKind::Up; break;
-        case 'B': kind = KeyKind::Down; break;
-        case 'C': kind = KeyKind::Right; break;
-        case 'D': kind = KeyKind::Left; break;
-        case 'H': kind = KeyKind::Home; break;
-        case 'F': kind = KeyKind::End; break;
+        case 'A':
+            kind = KeyKind::Up;
+            break;
+        case 'B':
+            kind = KeyKind::Down;
+            break;
+        case 'C':
+            kind = KeyKind::Right;
+            break;
+        case 'D':
+            kind = KeyKind::Left;
+            break;
+        case 'H':
+            kind = KeyKind::Home;
+            break;
+        case 'F':
+            kind = KeyKind::End;
+            break;
         case '~':
             switch (FirstParameter(body)) {
-                case 1: case 7: kind = KeyKind::Home; break;
-                case 4: case 8: kind = KeyKind::End; break;
-                case 3: kind = KeyKind::Delete; break;
-                default: break;
+                case 1:
+                case 7:
+                    kind = KeyKind::Home;
+                    break;
+                case 4:
+                case 8:
+                    kind = KeyKind::End;
+                    break;
+                case 3:
+                    kind = KeyKind::Delete;
+                    break;
+                default:
+                    break;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     decoder.pending.clear();
     return Emit(decoder, key, kind);
@@ -68,14 +90,29 @@ bool FinishCsi(InputDecoder& decoder, Key& key) {
 bool FinishSs3(InputDecoder& decoder, unsigned char byte, Key& key) {
     KeyKind kind = KeyKind::OtherKey;
     switch (byte) {
-        case 'A': kind = KeyKind::Up; break;
-        case 'B': kind = KeyKind::Down; break;
-        case 'C': kind = KeyKind::Right; break;
-        case 'D': kind = KeyKind::Left; break;
-        case 'H': kind = KeyKind::Home; break;
-        case 'F': kind = KeyKind::End; break;
-        case 'M': kind = KeyKind::Enter; break;
-        default: break;
+        case 'A':
+            kind = KeyKind::Up;
+            break;
+        case 'B':
+            kind = KeyKind::Down;
+            break;
+        case 'C':
+            kind = KeyKind::Right;
+            break;
+        case 'D':
+            kind = KeyKind::Left;
+            break;
+        case 'H':
+            kind = KeyKind::Home;
+            break;
+        case 'F':
+            kind = KeyKind::End;
+            break;
+        case 'M':
+            kind = KeyKind::Enter;
+            break;
+        default:
+            break;
     }
     decoder.pending.clear();
     return Emit(decoder, key, kind);
@@ -119,7 +156,7 @@ bool Utf8IsValid(const std::string& bytes) {
     auto b = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
     if (bytes.size() == 2) return b(0) != 0xC2 || b(1) >= 0xA0;  // no C1 controls
     if (bytes.size() == 3) {
-        if (b(0) == 0xE0 && b(1) < 0xA0) return false;  // overlong
+        if (b(0) == 0xE0 && b(1) < 0xA0) return false;   // overlong
         if (b(0) == 0xED && b(1) >= 0xA0) return false;  // surrogates
         return true;
     }

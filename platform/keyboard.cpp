@@ -81,9 +81,13 @@ bool ReadEvent(Key& key, int timeoutMs) {
     }
 }
 
-void UnreadEvent(const Key& key) { keyboard.keys.push_front(key); }
+void UnreadEvent(const Key& key) {
+    keyboard.keys.push_front(key);
+}
 
-void ExpectLateReplies(bool expected) { keyboard.lateReplies = expected; }
+void ExpectLateReplies(bool expected) {
+    keyboard.lateReplies = expected;
+}
 
 bool ReadInputLine(std::string& line) {
     line.clear();
@@ -109,4 +113,6 @@ bool ReadInputLine(std::string& line) {
     }
 }
 
-void ResetKeyboard() { keyboard = KeyboardState{}; }
+void ResetKeyboard() {
+    keyboard = KeyboardState{};
+}

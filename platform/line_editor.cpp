@@ -4,7 +4,9 @@
 
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 size_t PreviousCharacter(const std::string& text, size_t at) {
     if (at == 0) return 0;
@@ -49,22 +51,37 @@ void DeletePreviousWord(LineEditor& editor) {
 
 EditOutcome ApplyControl(LineEditor& editor, char control) {
     switch (control) {
-        case 'A': editor.cursor = 0; break;
-        case 'E': editor.cursor = editor.text.size(); break;
-        case 'B': editor.cursor = PreviousCharacter(editor.text, editor.cursor); break;
-        case 'F': editor.cursor = NextCharacter(editor.text, editor.cursor); break;
+        case 'A':
+            editor.cursor = 0;
+            break;
+        case 'E':
+            editor.cursor = editor.text.size();
+            break;
+        case 'B':
+            editor.cursor = PreviousCharacter(editor.text, editor.cursor);
+            break;
+        case 'F':
+            editor.cursor = NextCharacter(editor.text, editor.cursor);
+            break;
         case 'U':
             editor.text.erase(0, editor.cursor);
             editor.cursor = 0;
             break;
-        case 'K': editor.text.erase(editor.cursor); break;
-        case 'W': DeletePreviousWord(editor); break;
+        case 'K':
+            editor.text.erase(editor.cursor);
+            break;
+        case 'W':
+            DeletePreviousWord(editor);
+            break;
         case 'D':
             // As in a shell: on an empty line it ends the input, which here is the empty line.
             if (editor.text.empty()) return EditOutcome::Accepted;
-            editor.text.erase(editor.cursor, NextCharacter(editor.text, editor.cursor) - editor.cursor);
+            editor.text.erase(editor.cursor,
+                              NextCharacter(editor.text, editor.cursor) - editor.cursor);
             break;
-        default: editor.refused = true; break;
+        default:
+            editor.refused = true;
+            break;
     }
     return EditOutcome::Editing;
 }
@@ -91,9 +108,13 @@ void StartEditing(LineEditor& editor, std::vector<std::string>* history, size_t 
 EditOutcome ApplyEditKey(LineEditor& editor, const Key& key) {
     editor.refused = false;
     switch (key.kind) {
-        case KeyKind::Text: Insert(editor, key.text); break;
-        case KeyKind::Enter: return EditOutcome::Accepted;
-        case KeyKind::EndOfInput: return EditOutcome::EndOfInput;
+        case KeyKind::Text:
+            Insert(editor, key.text);
+            break;
+        case KeyKind::Enter:
+            return EditOutcome::Accepted;
+        case KeyKind::EndOfInput:
+            return EditOutcome::EndOfInput;
         case KeyKind::Backspace: {
             size_t start = PreviousCharacter(editor.text, editor.cursor);
             editor.text.erase(start, editor.cursor - start);
@@ -101,12 +122,21 @@ EditOutcome ApplyEditKey(LineEditor& editor, const Key& key) {
             break;
         }
         case KeyKind::Delete:
-            editor.text.erase(editor.cursor, NextCharacter(editor.text, editor.cursor) - editor.cursor);
+            editor.text.erase(editor.cursor,
+                              NextCharacter(editor.text, editor.cursor) - editor.cursor);
             break;
-        case KeyKind::Left: editor.cursor = PreviousCharacter(editor.text, editor.cursor); break;
-        case KeyKind::Right: editor.cursor = NextCharacter(editor.text, editor.cursor); break;
-        case KeyKind::Home: editor.cursor = 0; break;
-        case KeyKind::End: editor.cursor = editor.text.size(); break;
+        case KeyKind::Left:
+            editor.cursor = PreviousCharacter(editor.text, editor.cursor);
+            break;
+        case KeyKind::Right:
+            editor.cursor = NextCharacter(editor.text, editor.cursor);
+            break;
+        case KeyKind::Home:
+            editor.cursor = 0;
+            break;
+        case KeyKind::End:
+            editor.cursor = editor.text.size();
+            break;
         case KeyKind::Up:
             if (editor.history != nullptr && editor.historyIndex > 0)
                 ShowHistoryEntry(editor, editor.historyIndex - 1);
@@ -115,10 +145,12 @@ EditOutcome ApplyEditKey(LineEditor& editor, const Key& key) {
             if (editor.history != nullptr && editor.historyIndex < editor.history->size())
                 ShowHistoryEntry(editor, editor.historyIndex + 1);
             break;
-        case KeyKind::Control: return ApplyControl(editor, key.control);
+        case KeyKind::Control:
+            return ApplyControl(editor, key.control);
         case KeyKind::Escape:
         case KeyKind::OtherKey:
-        case KeyKind::Reply: break;
+        case KeyKind::Reply:
+            break;
     }
     return EditOutcome::Editing;
 }

@@ -17,10 +17,12 @@ namespace {
 
 volatile sig_atomic_t resized = 0;
 
-void OnWindowChange(int) { resized = 1; }
+void OnWindowChange(int) {
+    resized = 1;
+}
 
 class RealTerminal : public TerminalBackend {
-public:
+  public:
     bool InputIsTerminal() override { return isatty(STDIN_FILENO) == 1; }
     bool OutputIsTerminal() override { return isatty(STDOUT_FILENO) == 1; }
     bool InForeground() override { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
@@ -188,7 +190,9 @@ bool InputIsTerminal() {
     return state.inputIsTerminal == 1;
 }
 
-const char* Environment(const char* name) { return Terminal().Environment(name); }
+const char* Environment(const char* name) {
+    return Terminal().Environment(name);
+}
 
 bool OutputUsesEscapes() {
     if (!OutputIsTerminal()) return false;
@@ -270,11 +274,15 @@ void RestoreTerminal() {
     PrepareRestoreBytes();
 }
 
-void SetExitHook(ExitHook hook) { exitHook = hook; }
+void SetExitHook(ExitHook hook) {
+    exitHook = hook;
+}
 
 void EndProgram(int exitCode) {
-    if (!state.outputBroken) RestoreTerminal();
-    else LeaveRawMode();
+    if (!state.outputBroken)
+        RestoreTerminal();
+    else
+        LeaveRawMode();
     if (exitHook != nullptr) exitHook(exitCode);
     std::exit(exitCode);
 }

@@ -14,7 +14,7 @@ struct WindowSize {
 };
 
 class TerminalBackend {
-public:
+  public:
     virtual ~TerminalBackend() = default;
     virtual bool InputIsTerminal() = 0;
     virtual bool OutputIsTerminal() = 0;

@@ -6,16 +6,22 @@ namespace {
 
 int ErrorNumber(int error) {
     switch (error) {
-        case ENOENT: return fileNotFound;
-        case ENOTDIR: return pathNotFound;
+        case ENOENT:
+            return fileNotFound;
+        case ENOTDIR:
+            return pathNotFound;
         case EACCES:
-        case EPERM: return accessDenied;
-        default: return diskReadError;
+        case EPERM:
+            return accessDenied;
+        default:
+            return diskReadError;
     }
 }
 
 // A file that opened and then fails to read: access and path errors no longer apply.
-int ReadErrorNumber() { return errno == EACCES ? accessDenied : diskReadError; }
+int ReadErrorNumber() {
+    return errno == EACCES ? accessDenied : diskReadError;
+}
 
 }  // namespace
 
@@ -56,9 +62,13 @@ void CloseTextFile(TextFile& file) {
 
 const char* IoErrorReason(int ioResult) {
     switch (ioResult) {
-        case fileNotFound: return "soubor neexistuje";
-        case pathNotFound: return "cesta k souboru neexistuje";
-        case accessDenied: return "pristup odepren";
-        default: return "soubor nelze cist";
+        case fileNotFound:
+            return "soubor neexistuje";
+        case pathNotFound:
+            return "cesta k souboru neexistuje";
+        case accessDenied:
+            return "pristup odepren";
+        default:
+            return "soubor nelze cist";
     }
 }

@@ -35,10 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"\x1b[D", KeyKind::Left}, KeyCase{"\x1bOH", KeyKind::Home},
                     KeyCase{"\x1b[F", KeyKind::End}, KeyCase{"\x1b[1~", KeyKind::Home},
                     KeyCase{"\x1b[4~", KeyKind::End}, KeyCase{"\x1b[3~", KeyKind::Delete},
-                    KeyCase{"\x1b[1;5C", KeyKind::Right},  // Ctrl-Right moves like Right
+                    KeyCase{"\x1b[1;5C", KeyKind::Right},      // Ctrl-Right moves like Right
                     KeyCase{"\x1b[15;2~", KeyKind::OtherKey},  // Shift-F5
                     KeyCase{"\x1bOP", KeyKind::OtherKey},      // F1
-                    KeyCase{"\x1b" "b", KeyKind::OtherKey},    // Alt-b
+                    KeyCase{"\x1b"
+                            "b",
+                            KeyKind::OtherKey},  // Alt-b
                     KeyCase{"\x01", KeyKind::Control}, KeyCase{"\xc5\xa1", KeyKind::Text},
                     KeyCase{"\xe2\x82\xac", KeyKind::Text},
                     // Replies of the terminal: device attributes, cell size, kitty, version.

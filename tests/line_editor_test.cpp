@@ -38,15 +38,15 @@ TEST_P(Editing, GivesTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, Editing,
     testing::Values(EditCase{"sin(x)\r", "sin(x)"}, EditCase{"sinx\x7f\x7f(x)\r", "si(x)"},
-                    EditCase{"x+1\x1b[D\x1b[D\x7f\r", "+1"},                // Left, Backspace
-                    EditCase{"abc\x1b[H\x1b[3~\r", "bc"},                   // Home, Delete
-                    EditCase{"abc\x01X\x05Y\r", "XabcY"},                   // Ctrl-A, Ctrl-E
-                    EditCase{"abc def\x1b[D\x1b[D\x15\r", "ef"},            // Ctrl-U
-                    EditCase{"abc def\x1b[D\x1b[D\x0b\r", "abc d"},         // Ctrl-K
-                    EditCase{"sin x  cos\x17\r", "sin x  "},                // Ctrl-W
-                    EditCase{"x\x1b[15~\x1b[?62;4c\x1bOP+1\r", "x+1"},  // ignored keys
-                    EditCase{"\xc5\xa1x\x1b[D\x1b[D\x7f\x1b[3~\r", "x"},     // one UTF-8 char
-                    EditCase{"\x04", ""}));                                  // Ctrl-D on empty
+                    EditCase{"x+1\x1b[D\x1b[D\x7f\r", "+1"},              // Left, Backspace
+                    EditCase{"abc\x1b[H\x1b[3~\r", "bc"},                 // Home, Delete
+                    EditCase{"abc\x01X\x05Y\r", "XabcY"},                 // Ctrl-A, Ctrl-E
+                    EditCase{"abc def\x1b[D\x1b[D\x15\r", "ef"},          // Ctrl-U
+                    EditCase{"abc def\x1b[D\x1b[D\x0b\r", "abc d"},       // Ctrl-K
+                    EditCase{"sin x  cos\x17\r", "sin x  "},              // Ctrl-W
+                    EditCase{"x\x1b[15~\x1b[?62;4c\x1bOP+1\r", "x+1"},    // ignored keys
+                    EditCase{"\xc5\xa1x\x1b[D\x1b[D\x7f\x1b[3~\r", "x"},  // one UTF-8 char
+                    EditCase{"\x04", ""}));                               // Ctrl-D on empty
 
 TEST(LineEditor, RefusesWhatDoesNotFitWithTheBell) {
     LineEditor editor;

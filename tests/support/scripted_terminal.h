@@ -14,12 +14,11 @@ struct InputChunk {
 };
 
 class ScriptedTerminal : public TerminalBackend {
-public:
+  public:
     bool inputTerminal = true;
     bool outputTerminal = true;
     bool foreground = true;
-    std::map<std::string, std::string> environment{{"TERM", "xterm-256color"},
-                                                   {"LANG", "C.UTF-8"}};
+    std::map<std::string, std::string> environment{{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
     WindowSize window{80, 25, 0, 0};
     std::deque<InputChunk> input;
     std::string output;
@@ -52,7 +51,7 @@ struct ProgramEnded {
 };
 
 class ScriptedTerminalScope {
-public:
+  public:
     explicit ScriptedTerminalScope(ScriptedTerminal& terminal);
     ~ScriptedTerminalScope();
 };

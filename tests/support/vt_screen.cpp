@@ -23,7 +23,9 @@ std::vector<int> Parameters(const std::string& text) {
 
 }  // namespace
 
-VtScreen::VtScreen(int columns, int rows) : columns(columns), rows(rows) { grid = Blank(); }
+VtScreen::VtScreen(int columns, int rows) : columns(columns), rows(rows) {
+    grid = Blank();
+}
 
 VtScreen::Grid VtScreen::Blank() const {
     return Grid(static_cast<size_t>(rows), std::vector<Cell>(static_cast<size_t>(columns)));
@@ -45,8 +47,10 @@ void VtScreen::Put(const std::string& character) {
         pendingWrap = false;
     }
     grid[row][column] = Cell{character, color};
-    if (column + 1 < columns) ++column;
-    else pendingWrap = true;
+    if (column + 1 < columns)
+        ++column;
+    else
+        pendingWrap = true;
 }
 
 void VtScreen::Csi(const std::string& parameters, char final) {
@@ -73,10 +77,18 @@ void VtScreen::Csi(const std::string& parameters, char final) {
         return;
     }
     switch (final) {
-        case 'A': row = std::max(0, row - count); break;
-        case 'B': row = std::min(rows - 1, row + count); break;
-        case 'C': column = std::min(columns - 1, column + count); break;
-        case 'D': column = std::max(0, column - count); break;
+        case 'A':
+            row = std::max(0, row - count);
+            break;
+        case 'B':
+            row = std::min(rows - 1, row + count);
+            break;
+        case 'C':
+            column = std::min(columns - 1, column + count);
+            break;
+        case 'D':
+            column = std::max(0, column - count);
+            break;
         case 'H':
         case 'f':
             row = std::clamp((p.size() > 0 && p[0] > 0 ? p[0] : 1) - 1, 0, rows - 1);
@@ -91,17 +103,21 @@ void VtScreen::Csi(const std::string& parameters, char final) {
             }
             break;
         case 'K':
-            if (first == 2) grid[row].assign(columns, Cell{});
+            if (first == 2)
+                grid[row].assign(columns, Cell{});
             else if (first == 0)
                 for (int c = column; c < columns; ++c) grid[row][c] = Cell{};
             break;
         case 'm':
             for (int value : p) {
-                if (value == 0) color = 0;
-                else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97)) color = value;
+                if (value == 0)
+                    color = 0;
+                else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97))
+                    color = value;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -159,8 +175,10 @@ void VtScreen::Feed(const std::string& bytes) {
                 }
                 break;
             case StringState:
-                if (c == 0x1b) state = StringEscape;
-                else if (c == 0x07 || c == 0x18) state = Ground;
+                if (c == 0x1b)
+                    state = StringEscape;
+                else if (c == 0x07 || c == 0x18)
+                    state = Ground;
                 break;
             case StringEscape:
                 state = c == '\\' ? Ground : StringState;

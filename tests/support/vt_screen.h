@@ -5,7 +5,7 @@
 #include <vector>
 
 class VtScreen {
-public:
+  public:
     VtScreen(int columns, int rows);
 
     void Feed(const std::string& bytes);
@@ -20,7 +20,7 @@ public:
     int CursorRow() const { return row + 1; }
     std::string Dump() const;
 
-private:
+  private:
     struct Cell {
         std::string text = " ";
         int color = 0;
