@@ -12,16 +12,11 @@ Framebuffer MakeFramebuffer(int width, int height) {
     return picture;
 }
 
-namespace {
-
-// Source span [first, last] covered by target cell i of n over a source of size m.
 void CoveredSpan(int i, int n, int m, int& first, int& last) {
     first = static_cast<int>(static_cast<long long>(i) * m / n);
     last = static_cast<int>((static_cast<long long>(i + 1) * m + n - 1) / n) - 1;
     last = std::max(first, std::min(last, m - 1));
 }
-
-}  // namespace
 
 Framebuffer ResampleKeepingLines(const Framebuffer& source, int width, int height,
                                  const RowSpans* lit) {

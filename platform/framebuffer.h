@@ -50,6 +50,9 @@ inline int Brightness(uint8_t color) {
     return brightnessRanks.rank[color & 15];
 }
 
+// The source pixels [first, last] that target pixel i of n covers along a side of m pixels.
+void CoveredSpan(int i, int n, int m, int& first, int& last);
+
 // Where the rows of a picture may hold lit pixels: row y only in first[y]..last[y], none where
 // first[y] > last[y]. What draws a picture can keep it, to spare the readers the black.
 struct RowSpans {

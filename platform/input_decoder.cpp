@@ -34,6 +34,26 @@ int FirstParameter(const std::string& body) {
     return std::atoi(body.c_str() + 1);
 }
 
+// The cursor keys, which end both CSI and SS3 sequences with the same letter.
+KeyKind CursorKey(unsigned char final) {
+    switch (final) {
+        case 'A':
+            return KeyKind::Up;
+        case 'B':
+            return KeyKind::Down;
+        case 'C':
+            return KeyKind::Right;
+        case 'D':
+            return KeyKind::Left;
+        case 'H':
+            return KeyKind::Home;
+        case 'F':
+            return KeyKind::End;
+        default:
+            return KeyKind::OtherKey;
+    }
+}
+
 bool FinishCsi(InputDecoder& decoder, Key& key) {
     const std::string& body = decoder.pending;  // "[" params/intermediates final
     char final = body.back();
@@ -43,77 +63,30 @@ bool FinishCsi(InputDecoder& decoder, Key& key) {
     if ((isPrivate && final != '~') || final == 't' || final == 'n' || final == 'y' ||
         final == 'I' || final == 'O' || final == 'S' || final == 'c')
         return EmitReply(decoder, key);
-    KeyKind kind = KeyKind::OtherKey;
-    switch (final) {
-        case 'A':
-            kind = KeyKind::Up;
-            break;
-        case 'B':
-            kind = KeyKind::Down;
-            break;
-        case 'C':
-            kind = KeyKind::Right;
-            break;
-        case 'D':
-            kind = KeyKind::Left;
-            break;
-        case 'H':
-            kind = KeyKind::Home;
-            break;
-        case 'F':
-            kind = KeyKind::End;
-            break;
-        case '~':
-            switch (FirstParameter(body)) {
-                case 1:
-                case 7:
-                    kind = KeyKind::Home;
-                    break;
-                case 4:
-                case 8:
-                    kind = KeyKind::End;
-                    break;
-                case 3:
-                    kind = KeyKind::Delete;
-                    break;
-                default:
-                    break;
-            }
-            break;
-        default:
-            break;
+    KeyKind kind = CursorKey(final);
+    if (final == '~') {
+        switch (FirstParameter(body)) {
+            case 1:
+            case 7:
+                kind = KeyKind::Home;
+                break;
+            case 4:
+            case 8:
+                kind = KeyKind::End;
+                break;
+            case 3:
+                kind = KeyKind::Delete;
+                break;
+            default:
+                break;
+        }
     }
     decoder.pending.clear();
     return Emit(decoder, key, kind);
 }
 
 bool FinishSs3(InputDecoder& decoder, unsigned char byte, Key& key) {
-    KeyKind kind = KeyKind::OtherKey;
-    switch (byte) {
-        case 'A':
-            kind = KeyKind::Up;
-            break;
-        case 'B':
-            kind = KeyKind::Down;
-            break;
-        case 'C':
-            kind = KeyKind::Right;
-            break;
-        case 'D':
-            kind = KeyKind::Left;
-            break;
-        case 'H':
-            kind = KeyKind::Home;
-            break;
-        case 'F':
-            kind = KeyKind::End;
-            break;
-        case 'M':
-            kind = KeyKind::Enter;
-            break;
-        default:
-            break;
-    }
+    KeyKind kind = byte == 'M' ? KeyKind::Enter : CursorKey(byte);
     decoder.pending.clear();
     return Emit(decoder, key, kind);
 }

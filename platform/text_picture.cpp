@@ -8,13 +8,6 @@ namespace {
 
 constexpr uint8_t frameColor = 7;
 
-// The source pixels [first, last] that cell i of n covers along a side of m pixels.
-void Span(int i, int n, int m, int& first, int& last) {
-    first = static_cast<int>(static_cast<long long>(i) * m / n);
-    last = static_cast<int>((static_cast<long long>(i + 1) * m + n - 1) / n) - 1;
-    last = std::max(first, std::min(last, m - 1));
-}
-
 uint8_t Brighter(uint8_t a, uint8_t b) {
     return Brightness(b) > Brightness(a) ? b : a;
 }
@@ -110,10 +103,10 @@ char AsciiGlyph(const Framebuffer& lines, int x0, int x1, int y0, int y1, uint8_
 void FillAscii(const Framebuffer& lines, TextPicture& picture) {
     for (int row = 0; row < picture.rows; ++row) {
         int y0, y1;
-        Span(row, picture.rows, lines.height, y0, y1);
+        CoveredSpan(row, picture.rows, lines.height, y0, y1);
         for (int column = 0; column < picture.columns; ++column) {
             int x0, x1;
-            Span(column, picture.columns, lines.width, x0, x1);
+            CoveredSpan(column, picture.columns, lines.width, x0, x1);
             uint8_t color = 0;
             uint16_t colorsLit = 0;
             for (int y = y0; y <= y1; ++y) {

@@ -10,6 +10,7 @@
 #include "platform/font8x8.h"
 #include "platform/graphics.h"
 #include "plot/plot.h"
+#include "tests/support/help_trouble.h"
 #include "tests/support/program_fixture.h"
 
 namespace {
@@ -106,35 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                               Counting(255).substr(240), "next"}}),
     [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
 
-enum class HelpTrouble { Missing, Directory, Unreadable };
-
-struct HelpErrorCase {
-    const char* name;
-    HelpTrouble trouble;
-    int exitCode;
-};
-
-void PrintTo(const HelpErrorCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class DialogueHelpError : public ProgramFixture,
                           public testing::WithParamInterface<HelpErrorCase> {};
 
 TEST_P(DialogueHelpError, EndsWithTheRuntimeErrorAndItsNumber) {
-    switch (GetParam().trouble) {
-        case HelpTrouble::Missing:
-            RemoveHelp();
-            break;
-        case HelpTrouble::Directory:
-            RemoveHelp();
-            std::filesystem::create_directory(WorkPath("help.txt"));
-            break;
-        case HelpTrouble::Unreadable:
-            if (geteuid() == 0) GTEST_SKIP() << "access is never denied to root";
-            std::filesystem::permissions(WorkPath("help.txt"), std::filesystem::perms::none);
-            break;
-    }
+    if (!CauseHelpTrouble(WorkPath("help.txt"), GetParam().trouble))
+        GTEST_SKIP() << "access is never denied to root";
     Type("sin(x)\r");
     EXPECT_EQ(Run(), GetParam().exitCode);
     const VtScreen screen = FinalScreen();
@@ -146,13 +124,7 @@ TEST_P(DialogueHelpError, EndsWithTheRuntimeErrorAndItsNumber) {
     EXPECT_EQ(Count(formulaPrompt), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogue, DialogueHelpError,
-                         testing::Values(HelpErrorCase{"missing", HelpTrouble::Missing, 2},
-                                         HelpErrorCase{"a_directory", HelpTrouble::Directory, 100},
-                                         HelpErrorCase{"unreadable", HelpTrouble::Unreadable, 5}),
-                         [](const testing::TestParamInfo<HelpErrorCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Dialogue, DialogueHelpError, HelpErrorCases(), HelpErrorCaseName);
 
 TEST_F(DialogueTest, TypedTextIsWhite) {
     Type("sin(x)");

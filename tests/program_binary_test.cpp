@@ -17,6 +17,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tests/support/help_trouble.h"
+
 extern char** environ;
 
 namespace {
@@ -225,35 +227,12 @@ class ProgramBinary : public testing::Test {
     std::string directory;
 };
 
-enum class HelpTrouble { Missing, Directory, Unreadable };
-
-struct HelpErrorCase {
-    const char* name;
-    HelpTrouble trouble;
-    int exitCode;
-};
-
-void PrintTo(const HelpErrorCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class ProgramBinaryHelp : public ProgramBinary,
                           public testing::WithParamInterface<HelpErrorCase> {};
 
 TEST_P(ProgramBinaryHelp, EndsWithTheRuntimeError) {
-    switch (GetParam().trouble) {
-        case HelpTrouble::Missing:
-            std::filesystem::remove(Help());
-            break;
-        case HelpTrouble::Directory:
-            std::filesystem::remove(Help());
-            std::filesystem::create_directory(Help());
-            break;
-        case HelpTrouble::Unreadable:
-            if (geteuid() == 0) GTEST_SKIP() << "access is never denied to root";
-            std::filesystem::permissions(Help(), std::filesystem::perms::none);
-            break;
-    }
+    if (!CauseHelpTrouble(Help(), GetParam().trouble))
+        GTEST_SKIP() << "access is never denied to root";
     Child child;
     Start(child);
     CloseInput(child);
@@ -270,13 +249,7 @@ TEST_P(ProgramBinaryHelp, EndsWithTheRuntimeError) {
     EXPECT_EQ(Count(child.received, prompt), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryHelp,
-                         testing::Values(HelpErrorCase{"missing", HelpTrouble::Missing, 2},
-                                         HelpErrorCase{"a_directory", HelpTrouble::Directory, 100},
-                                         HelpErrorCase{"unreadable", HelpTrouble::Unreadable, 5}),
-                         [](const testing::TestParamInfo<HelpErrorCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryHelp, HelpErrorCases(), HelpErrorCaseName);
 
 struct PlainCase {
     const char* name;
