@@ -8,8 +8,8 @@
 
 #include "platform/display.h"
 #include "platform/graphics.h"
-#include "platform/picture_size.h"
-#include "platform/sixel_encoder.h"
+#include "platform/pictures/picture_size.h"
+#include "platform/pictures/sixel_encoder.h"
 #include "plot/plot.h"
 
 #ifdef KRIVKA_HAVE_LIBSIXEL

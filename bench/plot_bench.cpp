@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/graphics.h"
-#include "platform/text_picture.h"
+#include "platform/pictures/text_picture.h"
 #include "plot/plot.h"
 
 namespace {

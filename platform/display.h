@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "platform/framebuffer.h"
+#include "platform/pictures/framebuffer.h"
+#include "platform/pictures/kitty_picture.h"
+#include "platform/pictures/sixel_picture.h"
 #include "platform/terminal.h"
 
 enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty };
@@ -21,12 +23,3 @@ int SixelSizeLimit();
 
 // Forgets the choice, for tests that run several scripted terminals in one process.
 void ResetDisplayChoice();
-
-// Pixel pictures for the whole screen, scaled to the window and placed at its top-left corner.
-// window.columns and window.rows of 0 mean there is no window (a pipe): factor 1.
-std::string SixelPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
-                         int cellHeight);
-std::string KittyPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
-                         int cellHeight);
-// Removes the kitty picture again.
-std::string KittyDelete();

@@ -5,7 +5,7 @@
 
 #include "platform/display.h"
 #include "platform/keyboard.h"
-#include "platform/picture_size.h"
+#include "platform/pictures/picture_size.h"
 
 namespace {
 

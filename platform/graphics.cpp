@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/font8x8.h"
+#include "platform/pictures/font8x8.h"
+#include "platform/pictures/text_picture.h"
 #include "platform/terminal.h"
-#include "platform/text_picture.h"
 
 namespace {
 

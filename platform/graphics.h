@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/text_picture.h"
+#include "platform/pictures/framebuffer.h"
+#include "platform/pictures/text_picture.h"
 
 // driver 0 asks for detection; both may be written. The result is read with GraphResult.
 void InitGraph(int16_t& driver, int16_t& mode, const char* driverDirectory);

@@ -6,12 +6,7 @@
 #include <string>
 #include <string_view>
 
-struct WindowSize {
-    int columns = 0;
-    int rows = 0;
-    int xPixels = 0;  // 0 where the terminal does not say
-    int yPixels = 0;
-};
+#include "platform/pictures/window_size.h"
 
 class TerminalBackend {
   public:

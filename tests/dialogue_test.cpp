@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "dialogue/title.h"
-#include "platform/font8x8.h"
+#include "platform/pictures/font8x8.h"
 #include "platform/graphics.h"
 #include "plot/plot.h"
 #include "tests/support/help_trouble.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/framebuffer.h"
+#include "platform/pictures/framebuffer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/text_picture.h"
+#include "platform/pictures/text_picture.h"
 #include "plot/plot.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/vt_screen.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/base64.h"
+#include "platform/pictures/base64.h"
 #include "platform/display.h"
-#include "platform/picture_size.h"
-#include "platform/png_encoder.h"
+#include "platform/pictures/picture_size.h"
+#include "platform/pictures/png_encoder.h"
 
 namespace {
 

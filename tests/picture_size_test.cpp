@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/picture_size.h"
+#include "platform/pictures/picture_size.h"
 
 namespace {
 

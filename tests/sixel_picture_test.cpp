@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/picture_size.h"
-#include "platform/sixel_encoder.h"
+#include "platform/pictures/picture_size.h"
+#include "platform/pictures/sixel_encoder.h"
 
 #ifdef KRIVKA_HAVE_LIBSIXEL
 #include <sixel.h>

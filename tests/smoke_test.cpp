@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/framebuffer.h"
+#include "platform/pictures/framebuffer.h"
 
 TEST(Framebuffer, ReducingKeepsThinLines) {
     Framebuffer picture = MakeFramebuffer(640, 480);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_picture.h"
+#include "platform/pictures/text_picture.h"
 
 namespace {
 

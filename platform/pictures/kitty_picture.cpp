@@ -1,10 +1,13 @@
+// The kitty picture of the whole screen: a PNG in chunks of base64.
+#include "platform/pictures/kitty_picture.h"
+
 #include <algorithm>
 #include <charconv>
 
-#include "platform/base64.h"
 #include "platform/display.h"
-#include "platform/picture_size.h"
-#include "platform/png_encoder.h"
+#include "platform/pictures/base64.h"
+#include "platform/pictures/picture_size.h"
+#include "platform/pictures/png_encoder.h"
 
 namespace {
 

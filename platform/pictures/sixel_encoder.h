@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/framebuffer.h"
+#include "platform/pictures/framebuffer.h"
 
 // The picture in the colours of `palette`, opaque: black pixels are painted too.
 std::string EncodeSixel(const Framebuffer& picture);

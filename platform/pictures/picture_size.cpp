@@ -1,4 +1,4 @@
-#include "platform/picture_size.h"
+#include "platform/pictures/picture_size.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/framebuffer.h"
+#include "platform/pictures/framebuffer.h"
 
 #include <algorithm>
 #include <bit>

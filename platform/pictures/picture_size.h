@@ -1,8 +1,8 @@
 // The size a screen is shown at in a terminal window, shared by the Sixel and kitty pictures.
 #pragma once
 
-#include "platform/framebuffer.h"
-#include "platform/terminal.h"
+#include "platform/pictures/framebuffer.h"
+#include "platform/pictures/window_size.h"
 
 struct PictureSize {
     int width = 0;

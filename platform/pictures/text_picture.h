@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
+#include "platform/pictures/framebuffer.h"
 
 // A text drawn on the graphics screen, its upper-left pixel at x, y.
 struct ScreenText {

@@ -1,4 +1,4 @@
-#include "platform/sixel_encoder.h"
+#include "platform/pictures/sixel_encoder.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/base64.h"
+#include "platform/pictures/base64.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/framebuffer.h"
+#include "platform/pictures/framebuffer.h"
 
 // The picture as an indexed PNG file of the colours of `palette` that it uses, at the fewest bits
 // a pixel. Empty when zlib fails.

@@ -1,4 +1,4 @@
-#include "platform/text_picture.h"
+#include "platform/pictures/text_picture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,9 @@
+// The Sixel picture of the whole screen.
+#include "platform/pictures/sixel_picture.h"
+
 #include "platform/display.h"
-#include "platform/picture_size.h"
-#include "platform/sixel_encoder.h"
+#include "platform/pictures/picture_size.h"
+#include "platform/pictures/sixel_encoder.h"
 
 std::string SixelPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
                          int cellHeight) {

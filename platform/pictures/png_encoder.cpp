@@ -1,4 +1,4 @@
-#include "platform/png_encoder.h"
+#include "platform/pictures/png_encoder.h"
 
 #include <zlib.h>
 

@@ -2,7 +2,7 @@
 // Glyphs keep to columns 0..6 and mostly to 1..5, so neighbouring characters stay apart; capitals
 // and digits stand on row 6, descenders use row 7. The zero is slashed so that it never reads as
 // O, and the point is a 2x2 block so that labels such as 12.5 stay readable when scaled down.
-#include "platform/font8x8.h"
+#include "platform/pictures/font8x8.h"
 
 #include <array>
 
