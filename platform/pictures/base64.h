@@ -5,3 +5,5 @@
 #include <string_view>
 
 std::string Base64Encode(std::string_view bytes);
+// Appends the base64 of bytes to out.
+void AppendBase64(std::string& out, std::string_view bytes);

@@ -2,9 +2,8 @@
 #include "platform/pictures/kitty_picture.h"
 
 #include <algorithm>
-#include <charconv>
 
-#include "platform/display.h"
+#include "platform/pictures/append_number.h"
 #include "platform/pictures/base64.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/png_encoder.h"
@@ -14,29 +13,25 @@ namespace {
 // One id for every picture, so that each new one replaces the last and KittyDelete finds it.
 constexpr int imageId = 4247;
 
-// The kitty graphics protocol takes at most 4096 payload bytes per escape.
+// The kitty graphics protocol takes at most 4096 payload bytes per escape: the base64 of 3072
+// bytes of the PNG.
 constexpr size_t chunkBytes = 4096;
-
-void AppendNumber(std::string& out, int value) {
-    char digits[12];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
+constexpr size_t chunkPngBytes = chunkBytes / 4 * 3;
 
 }  // namespace
 
 std::string KittyPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
                          int cellHeight) {
     PictureSize size = FitPicture(screen.width, screen.height, window, cellWidth, cellHeight, 0);
-    const std::string png = EncodePng(ScalePicture(screen, size));
+    const std::string png = EncodePng(PictureAtSize(screen, size));
     if (png.empty()) return {};
-    const std::string payload = Base64Encode(png);
 
     std::string out = "\x1b[H";
-    out.reserve(payload.size() + payload.size() / chunkBytes * 16 + 64);
-    for (size_t at = 0; at < payload.size(); at += chunkBytes) {
-        const size_t length = std::min(chunkBytes, payload.size() - at);
-        const bool more = at + length < payload.size();
+    const size_t payloadSize = (png.size() + 2) / 3 * 4;
+    out.reserve(payloadSize + payloadSize / chunkBytes * 16 + 64);
+    for (size_t at = 0; at < png.size(); at += chunkPngBytes) {
+        const size_t length = std::min(chunkPngBytes, png.size() - at);
+        const bool more = at + length < png.size();
         out += "\x1b_G";
         if (at == 0) {
             // C=1 keeps the cursor where it is, so a picture reaching the bottom never scrolls;
@@ -48,7 +43,7 @@ std::string KittyPicture(const Framebuffer& screen, const WindowSize& window, in
             out += "q=2,";
         }
         out += more ? "m=1;" : "m=0;";
-        out.append(payload, at, length);
+        AppendBase64(out, std::string_view(png).substr(at, length));
         out += "\x1b\\";
     }
     return out;

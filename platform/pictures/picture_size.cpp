@@ -1,6 +1,8 @@
 #include "platform/pictures/picture_size.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 PictureSize FitPicture(int screenWidth, int screenHeight, const WindowSize& window, int cellWidth,
                        int cellHeight, int maxSide) {
@@ -27,24 +29,71 @@ PictureSize FitPicture(int screenWidth, int screenHeight, const WindowSize& wind
             static_cast<int>(std::max(fittedHeight, 1LL))};
 }
 
-Framebuffer ScalePicture(const Framebuffer& screen, PictureSize size) {
-    if (size.width == screen.width && size.height == screen.height) return screen;
+namespace {
+
+// A whole factor only repeats pixels: each run of one colour is filled at once, black found a
+// word at a time, and the first row of each block is copied to the others.
+void Enlarge(const Framebuffer& screen, int factor, Framebuffer& target) {
+    const int width = screen.width;
+    const size_t targetWidth = static_cast<size_t>(width) * factor;
+    for (int y = 0; y < screen.height; ++y) {
+        const uint8_t* source = &screen.pixels[static_cast<size_t>(y) * width];
+        uint8_t* first = &target.pixels[static_cast<size_t>(y) * factor * targetWidth];
+        int x = 0;
+        while (x < width) {
+            const uint8_t color = source[x];
+            int end = x + 1;
+            if (color == 0) {
+                for (;;) {
+                    uint64_t word;
+                    if (end + 8 > width) break;
+                    std::memcpy(&word, source + end, sizeof word);
+                    if (word != 0) break;
+                    end += 8;
+                }
+            }
+            while (end < width && source[end] == color) ++end;
+            std::memset(first + static_cast<size_t>(x) * factor, color,
+                        static_cast<size_t>(end - x) * factor);
+            x = end;
+        }
+        for (int copy = 1; copy < factor; ++copy) {
+            std::memcpy(first + copy * targetWidth, first, targetWidth);
+        }
+    }
+}
+
+Framebuffer keptPicture;
+
+}  // namespace
+
+void ScalePictureInto(const Framebuffer& screen, PictureSize size, Framebuffer& target) {
+    if (size.width == screen.width && size.height == screen.height) {
+        target = screen;
+        return;
+    }
     const bool whole = screen.width > 0 && screen.height > 0 && size.width % screen.width == 0 &&
                        size.height % screen.height == 0 &&
                        size.width / screen.width == size.height / screen.height;
-    if (!whole) return ResampleKeepingLines(screen, size.width, size.height);
-    // A whole factor only repeats pixels, and whole rows can be copied.
-    const int factor = size.width / screen.width;
-    Framebuffer target = MakeFramebuffer(size.width, size.height);
-    for (int y = 0; y < screen.height; ++y) {
-        const uint8_t* source = &screen.pixels[static_cast<size_t>(y) * screen.width];
-        uint8_t* first = &target.pixels[static_cast<size_t>(y) * factor * size.width];
-        for (int x = 0; x < screen.width; ++x) {
-            std::fill(first + x * factor, first + (x + 1) * factor, source[x]);
-        }
-        for (int copy = 1; copy < factor; ++copy) {
-            std::copy(first, first + size.width, first + static_cast<size_t>(copy) * size.width);
-        }
+    if (!whole) {
+        target = ResampleKeepingLines(screen, size.width, size.height);
+        return;
     }
+    target.width = size.width;
+    target.height = size.height;
+    // Every pixel is written below, so memory kept from before needs no clearing.
+    target.pixels.resize(static_cast<size_t>(size.width) * size.height);
+    Enlarge(screen, size.width / screen.width, target);
+}
+
+Framebuffer ScalePicture(const Framebuffer& screen, PictureSize size) {
+    Framebuffer target;
+    ScalePictureInto(screen, size, target);
     return target;
+}
+
+const Framebuffer& PictureAtSize(const Framebuffer& screen, PictureSize size) {
+    if (size.width == screen.width && size.height == screen.height) return screen;
+    ScalePictureInto(screen, size, keptPicture);
+    return keptPicture;
 }

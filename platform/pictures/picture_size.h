@@ -27,3 +27,10 @@ PictureSize FitPicture(int screenWidth, int screenHeight, const WindowSize& wind
 
 // The screen at that size; lines stay visible when it is reduced.
 Framebuffer ScalePicture(const Framebuffer& screen, PictureSize size);
+// The same into target, whose memory is used again.
+void ScalePictureInto(const Framebuffer& screen, PictureSize size, Framebuffer& target);
+
+// The screen at that size for one picture: the screen itself where the size is its own, else a
+// buffer kept from one picture to the next, so that a long run does not take and give back the
+// memory of a large picture per graph. Valid until the next call.
+const Framebuffer& PictureAtSize(const Framebuffer& screen, PictureSize size);

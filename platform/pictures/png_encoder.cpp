@@ -3,7 +3,10 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include "platform/pictures/used_colors.h"
 
 namespace {
 
@@ -27,18 +30,17 @@ void AppendChunk(std::string& out, const char type[4], const uint8_t* data, size
 }
 
 // The colours the picture uses, in palette order, each with its index in the PNG's palette.
-struct UsedColors {
+struct UsedColorTable {
     int count = 0;
     uint8_t color[16] = {};
     uint8_t index[16] = {};
 };
 
-UsedColors FindUsedColors(const Framebuffer& picture) {
-    bool used[16] = {};
-    for (uint8_t pixel : picture.pixels) used[pixel & 15] = true;
-    UsedColors colors;
+UsedColorTable FindUsedColors(const Framebuffer& picture) {
+    const uint16_t used = UsedColors(picture);
+    UsedColorTable colors;
     for (int c = 0; c < 16; ++c) {
-        if (!used[c]) continue;
+        if (!(used & (1u << c))) continue;
         colors.index[c] = static_cast<uint8_t>(colors.count);
         colors.color[colors.count++] = static_cast<uint8_t>(c);
     }
@@ -52,46 +54,88 @@ int BitDepth(int colorCount) {
     return 4;
 }
 
-// Rows of pixels packed high bits first, each after filter byte 0 (none). On a plotted graph
-// Sub and Up made the compressed data larger, not smaller: flat colour with thin lines repeats
-// well as it is.
-std::vector<uint8_t> PackRows(const Framebuffer& picture, const UsedColors& colors, int depth) {
-    const size_t rowBytes = (static_cast<size_t>(picture.width) * depth + 7) / 8;
-    const int perByte = 8 / depth;
-    std::vector<uint8_t> raw((rowBytes + 1) * picture.height, 0);
+// Rows of pixels packed high bits first into raw, which is all 0, each after filter byte 0
+// (none). Black, where the picture uses it, is index 0, so it is passed over a word at a time.
+// On a plotted graph Sub and Up made the compressed data larger, not smaller: flat colour with
+// thin lines repeats well as it is.
+template <int depth>
+void PackRows(const Framebuffer& picture, const UsedColorTable& colors, uint8_t* raw) {
+    constexpr int perByte = 8 / depth;
+    const int width = picture.width;
+    const size_t rowBytes = (static_cast<size_t>(width) * depth + 7) / 8;
     for (int y = 0; y < picture.height; ++y) {
-        uint8_t* row = &raw[(rowBytes + 1) * y + 1];
-        const uint8_t* pixels = &picture.pixels[static_cast<size_t>(y) * picture.width];
-        for (int x = 0; x < picture.width; ++x) {
+        uint8_t* row = raw + (rowBytes + 1) * y + 1;
+        const uint8_t* pixels = &picture.pixels[static_cast<size_t>(y) * width];
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            uint64_t word;
+            std::memcpy(&word, pixels + x, sizeof word);
+            if (word == 0) continue;
+            for (int i = x; i < x + 8; ++i) {
+                const int shift = 8 - depth * (i % perByte + 1);
+                row[i / perByte] |= static_cast<uint8_t>(colors.index[pixels[i] & 15] << shift);
+            }
+        }
+        for (; x < width; ++x) {
             const int shift = 8 - depth * (x % perByte + 1);
             row[x / perByte] |= static_cast<uint8_t>(colors.index[pixels[x] & 15] << shift);
         }
     }
-    return raw;
+}
+
+// One deflate stream and the buffers of the rows and of their compressed form, kept from one
+// picture to the next: a run of graphs then does not take and give back their memory per graph.
+struct PngWork {
+    z_stream stream{};
+    bool streamReady = false;
+    std::vector<uint8_t> raw;
+    std::vector<uint8_t> packed;
+};
+
+PngWork work;
+
+// Run-length matching suits a black screen with thin lines: on a graph it packs as tightly as
+// level 9 of the usual strategy, at a tenth of its time.
+bool Deflate(const uint8_t* raw, size_t size, size_t& packedSize) {
+    z_stream& stream = work.stream;
+    if (!work.streamReady) {
+        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+            return false;
+        work.streamReady = true;
+    } else if (deflateReset(&stream) != Z_OK) {
+        return false;
+    }
+    const size_t bound = deflateBound(&stream, static_cast<uLong>(size));
+    if (work.packed.size() < bound) work.packed.resize(bound);
+    stream.next_in = const_cast<uint8_t*>(raw);
+    stream.avail_in = static_cast<uInt>(size);
+    stream.next_out = work.packed.data();
+    stream.avail_out = static_cast<uInt>(work.packed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    packedSize = stream.total_out;
+    return result == Z_STREAM_END;
 }
 
 }  // namespace
 
 std::string EncodePng(const Framebuffer& picture) {
     if (picture.width <= 0 || picture.height <= 0) return {};
-    const UsedColors colors = FindUsedColors(picture);
+    const UsedColorTable colors = FindUsedColors(picture);
     const int depth = BitDepth(colors.count);
-    std::vector<uint8_t> raw = PackRows(picture, colors, depth);
-    // Run-length matching suits a black screen with thin lines: on a graph it packs as tightly as
-    // level 9 of the usual strategy, at a tenth of its time.
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return {};
-    std::vector<uint8_t> packed(deflateBound(&stream, static_cast<uLong>(raw.size())));
-    stream.next_in = raw.data();
-    stream.avail_in = static_cast<uInt>(raw.size());
-    stream.next_out = packed.data();
-    stream.avail_out = static_cast<uInt>(packed.size());
-    const int result = deflate(&stream, Z_FINISH);
-    const size_t packedSize = stream.total_out;
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END) return {};
+    const size_t rowBytes = (static_cast<size_t>(picture.width) * depth + 7) / 8;
+    const size_t rawSize = (rowBytes + 1) * picture.height;
+    if (work.raw.size() < rawSize) work.raw.resize(rawSize);
+    uint8_t* const raw = work.raw.data();
+    std::memset(raw, 0, rawSize);
+    if (depth == 1) PackRows<1>(picture, colors, raw);
+    if (depth == 2) PackRows<2>(picture, colors, raw);
+    if (depth == 4) PackRows<4>(picture, colors, raw);
+    size_t packedSize = 0;
+    if (!Deflate(raw, rawSize, packedSize)) return {};
 
-    std::string out("\x89PNG\r\n\x1a\n", 8);
+    std::string out;
+    out.reserve(packedSize + 8 + 4 * 12 + 13 + 16 * 3);
+    out.append("\x89PNG\r\n\x1a\n", 8);
     uint8_t header[13] = {};
     const uint32_t sides[2] = {static_cast<uint32_t>(picture.width),
                                static_cast<uint32_t>(picture.height)};
@@ -110,7 +154,7 @@ std::string EncodePng(const Framebuffer& picture) {
         entries[3 * i + 2] = rgb.blue;
     }
     AppendChunk(out, "PLTE", entries, static_cast<size_t>(colors.count) * 3);
-    AppendChunk(out, "IDAT", packed.data(), packedSize);
+    AppendChunk(out, "IDAT", work.packed.data(), packedSize);
     AppendChunk(out, "IEND", nullptr, 0);
     return out;
 }

@@ -1,17 +1,15 @@
 #include "platform/pictures/sixel_encoder.h"
 
 #include <algorithm>
-#include <charconv>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
-namespace {
+#include "platform/pictures/append_number.h"
+#include "platform/pictures/used_colors.h"
 
-void AppendNumber(std::string& out, int value) {
-    char digits[12];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
-}
+namespace {
 
 // Sixel colours are given in percent.
 int Percent(uint8_t channel) {
@@ -41,16 +39,40 @@ void AppendRun(std::string& out, char sixel, int count) {
     out += sixel;
 }
 
+// The first index from `from` up to `end` whose byte is not 0, a word at a time.
+int SkipZeros(const uint8_t* bytes, int from, int end) {
+    while (from + 8 <= end) {
+        uint64_t word;
+        std::memcpy(&word, bytes + from, sizeof word);
+        if (word != 0) {
+            return from + (std::endian::native == std::endian::little ? std::countr_zero(word)
+                                                                      : std::countl_zero(word)) /
+                              8;
+        }
+        from += 8;
+    }
+    while (from < end && bytes[from] == 0) ++from;
+    return from;
+}
+
 // One colour's line in a band: its sixels for columns 0..last.
 void AppendColorLine(std::string& out, const uint8_t* bits, int last) {
     int x = 0;
     while (x <= last) {
         int end = x + 1;
-        while (end <= last && bits[end] == bits[x]) ++end;
+        if (bits[x] == 0) {
+            end = SkipZeros(bits, end, last + 1);
+        } else {
+            while (end <= last && bits[end] == bits[x]) ++end;
+        }
         AppendRun(out, static_cast<char>('?' + bits[x]), end - x);
         x = end;
     }
 }
+
+// The sixel bits of one band, a line per colour, kept from one picture to the next and left all
+// 0 after each band.
+std::vector<uint8_t> bandBits;
 
 }  // namespace
 
@@ -70,14 +92,13 @@ std::string EncodeSixel(const Framebuffer& picture) {
     out += ';';
     AppendNumber(out, height);
 
-    bool used[16] = {};
-    for (uint8_t pixel : picture.pixels) used[pixel & 15] = true;
-    used[0] = true;
+    const uint16_t used = UsedColors(picture) | 1;
     for (int color = 0; color < 16; ++color) {
-        if (used[color]) DefineColor(out, color);
+        if (used & (1u << color)) DefineColor(out, color);
     }
 
-    std::vector<uint8_t> bits(static_cast<size_t>(16) * width, 0);
+    if (bandBits.size() < static_cast<size_t>(16) * width) bandBits.assign(16 * width, 0);
+    uint8_t* const bits = bandBits.data();
     int pendingNewlines = 0;  // empty bands are written only when something follows them
     bool anySixel = false;
     for (int top = 0; top < height; top += 6) {
@@ -87,7 +108,8 @@ std::string EncodeSixel(const Framebuffer& picture) {
         for (int row = 0; row < rows; ++row) {
             const uint8_t* line = &picture.pixels[static_cast<size_t>(top + row) * width];
             const uint8_t bit = static_cast<uint8_t>(1 << row);
-            for (int x = 0; x < width; ++x) {
+            // Black is skipped a word at a time.
+            for (int x = SkipZeros(line, 0, width); x < width; x = SkipZeros(line, x + 1, width)) {
                 const int color = line[x] & 15;
                 if (color == 0) continue;
                 bits[static_cast<size_t>(color) * width + x] |= bit;
@@ -106,7 +128,7 @@ std::string EncodeSixel(const Framebuffer& picture) {
             first = false;
             out += '#';
             AppendNumber(out, color);
-            uint8_t* line = &bits[static_cast<size_t>(color) * width];
+            uint8_t* line = bits + static_cast<size_t>(color) * width;
             AppendColorLine(out, line, last[color]);
             std::fill(line, line + last[color] + 1, 0);
         }

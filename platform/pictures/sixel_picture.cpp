@@ -10,6 +10,6 @@ std::string SixelPicture(const Framebuffer& screen, const WindowSize& window, in
     PictureSize size =
         FitPicture(screen.width, screen.height, window, cellWidth, cellHeight, SixelSizeLimit());
     std::string out = "\x1b[H";
-    out += EncodeSixel(ScalePicture(screen, size));
+    out += EncodeSixel(PictureAtSize(screen, size));
     return out;
 }
