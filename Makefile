@@ -14,8 +14,10 @@ configure: $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/krivka
+# Only the program: the tests and benchmarks are for `make test` and `make bench`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target krivka
+	$(BUILD)/krivka
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

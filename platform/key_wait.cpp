@@ -1,6 +1,4 @@
 // The key wait of the graph screen.
-#include <string>
-
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -21,11 +19,9 @@ bool KeyPressed() {
 }
 
 void ReadKey() {
-    if (!InputIsTerminal()) {
-        std::string line;
-        ReadInputLine(line);
-        return;
-    }
+    // Nobody presses a key in a pipe or a file: the graph was shown and the next line is the next
+    // formula.
+    if (!InputIsTerminal()) return;
     Key key;
     do {
         ReadEvent(key, -1);

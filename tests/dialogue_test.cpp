@@ -390,6 +390,50 @@ TEST_F(DialogueTest, InputFromAFileIsNeitherEchoedNorEdited) {
     EXPECT_EQ(Count("\x1b[?1049h"), 1);  // the graph came between
 }
 
+struct FileCase {
+    const char* name;
+    bool outputTerminal;
+    const char* graphMark;  // what each picture holds: braille dots or the stars of the text
+    int screenSwitches;
+};
+
+void PrintTo(const FileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DialogueFileOfFormulas : public ProgramFixture,
+                               public testing::WithParamInterface<FileCase> {};
+
+// Nobody presses a key in a file: every line is a formula of its own, plotted in turn.
+TEST_P(DialogueFileOfFormulas, PlotsOneFormulaALine) {
+    terminal.inputTerminal = false;
+    terminal.outputTerminal = GetParam().outputTerminal;
+    Type("sin(x)\nx^2\ntan x\n");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(terminal.input.empty());
+    EXPECT_EQ(Count(formulaPrompt), 4);
+    EXPECT_EQ(Count("\x1b[?1049h"), GetParam().screenSwitches);
+    std::vector<std::string> graphs;
+    size_t at = output.find(formulaPrompt);
+    for (int n = 0; n < 3; ++n) {
+        const size_t next = output.find(formulaPrompt, at + 1);
+        ASSERT_NE(next, std::string::npos);
+        graphs.push_back(output.substr(at, next - at));
+        at = next;
+    }
+    for (const std::string& graph : graphs)
+        EXPECT_NE(graph.find(GetParam().graphMark), std::string::npos) << graph;
+    EXPECT_NE(graphs[0], graphs[1]);
+    EXPECT_NE(graphs[1], graphs[2]);
+    EXPECT_NE(graphs[0], graphs[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, DialogueFileOfFormulas,
+    testing::Values(FileCase{"into_a_pipe", false, "*", 0},
+                    FileCase{"onto_a_terminal", true, "\xe2\xa0", 3}),
+    [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
 struct PlainCase {
     const char* name;
     bool inputTerminal;

@@ -297,7 +297,7 @@ TEST_F(ProgramBinary, LinesFromAPipeAreTakenAsTheyCome) {
     ASSERT_TRUE(WaitForOutput(child, [](const std::string& out) {
         return out.find('*', out.find(prompt)) != std::string::npos;
     })) << child.received;
-    ASSERT_TRUE(Send(child, "\n"));
+    // No key closes the graph in a pipe: the next prompt follows by itself.
     ASSERT_TRUE(WaitForPrompts(child, 2)) << child.received;
     ASSERT_TRUE(Send(child, "\n"));
     const Outcome outcome = Finish(child);
@@ -305,6 +305,21 @@ TEST_F(ProgramBinary, LinesFromAPipeAreTakenAsTheyCome) {
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(Count(child.received, prompt), 2);
+}
+
+// printf 'sin(x)\nx^2\ntan x\n' | krivka: each line plotted in turn, then the end of input ends.
+TEST_F(ProgramBinary, AFileOfFormulasPlotsEveryLine) {
+    Child child;
+    Start(child);
+    ASSERT_TRUE(Send(child, "sin(x)\nx^2\ntan x\n"));
+    CloseInput(child);
+    const Outcome outcome = Finish(child);
+    ASSERT_FALSE(outcome.gaveUp);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(Count(child.received, prompt), 4);
+    // The top label of the y axis stands once in every picture.
+    EXPECT_EQ(Count(child.received, "y +15.0"), 3);
 }
 
 struct SignalCase {
