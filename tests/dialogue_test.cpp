@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "dialogue/title.h"
-#include "platform/pictures/font8x8.h"
 #include "platform/graphics.h"
+#include "platform/pictures/font8x8.h"
 #include "plot/plot.h"
 #include "tests/support/help_trouble.h"
 #include "tests/support/program_fixture.h"
@@ -428,11 +428,12 @@ TEST_P(DialogueFileOfFormulas, PlotsOneFormulaALine) {
     EXPECT_NE(graphs[0], graphs[2]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogue, DialogueFileOfFormulas,
-    testing::Values(FileCase{"into_a_pipe", false, "*", 0},
-                    FileCase{"onto_a_terminal", true, "\xe2\xa0", 3}),
-    [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialogue, DialogueFileOfFormulas,
+                         testing::Values(FileCase{"into_a_pipe", false, "*", 0},
+                                         FileCase{"onto_a_terminal", true, "\xe2\xa0", 3}),
+                         [](const testing::TestParamInfo<FileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct PlainCase {
     const char* name;
