@@ -32,11 +32,15 @@ struct TerminalState {
 TerminalState state;
 std::string outputBuffer;
 
+// Erases from the cursor to the end of the screen in the colours just reset, so that the shell
+// goes on on a clean area just below the last line the program wrote, which stays.
+constexpr const char* eraseBelow = "\x1b[J";
+
 void PrepareRestoreBytes() {
     std::string bytes;
     if (state.inEscapeString) bytes += "\x18\x1b\\";
     if (state.alternate) bytes += "\x1b[0m\x1b[?25h\x1b[?1049l";
-    if (OutputUsesEscapes()) bytes += "\x1b[0m\x1b[?25h";
+    if (OutputUsesEscapes()) bytes += "\x1b[0m\x1b[?25h" + std::string(eraseBelow);
     restoreLength = 0;
     std::memcpy(restoreBytes, bytes.data(), bytes.size());
     restoreLength = static_cast<sig_atomic_t>(bytes.size());
@@ -160,10 +164,13 @@ void SetExitHook(ExitHook hook) {
 }
 
 void EndProgram(int exitCode) {
-    if (!state.outputBroken)
+    if (!state.outputBroken) {
         RestoreTerminal();
-    else
+        if (OutputUsesEscapes()) WriteOutput(eraseBelow);
+        FlushOutput();
+    } else {
         LeaveRawMode();
+    }
     if (exitHook != nullptr) exitHook(exitCode);
     std::exit(exitCode);
 }

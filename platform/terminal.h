@@ -61,7 +61,8 @@ void EndEscapeString();
 // cursor, leaves the alternate screen, resets colours and leaves raw mode. Safe to call twice.
 void RestoreTerminal();
 
-// Restores the terminal, flushes and ends the program.
+// Restores the terminal, erases the text screen below the cursor, flushes and ends the program.
+// A signal that ends the program erases the same way.
 [[noreturn]] void EndProgram(int exitCode);
 
 // Returns a hook that ends the program instead of exiting, for tests; nullptr restores exit.

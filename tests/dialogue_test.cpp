@@ -356,7 +356,7 @@ TEST_P(DialogueEndOfInput, QuitsWithTheTerminalRestored) {
     EXPECT_FALSE(screen.OnAlternateScreen());
     EXPECT_TRUE(screen.CursorVisible());
     EXPECT_FALSE(terminal.rawMode);
-    EXPECT_TRUE(output.ends_with("\x1b[0m\x1b[?25h")) << "colours not reset at the end";
+    EXPECT_TRUE(output.ends_with("\x1b[0m\x1b[?25h\x1b[J")) << "colours not reset at the end";
 }
 
 const WindowSize window80x25{80, 25, 0, 0};
@@ -377,6 +377,73 @@ INSTANTIATE_TEST_SUITE_P(
                     EndCase{"file_at_the_zoom_prompt", false, window80x25, {"z\n"}, 2},
                     EndCase{"file_while_the_graph_shows", false, window80x25, {"sin(x)\n"}, 2}),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+struct WayOutCase {
+    const char* name;
+    WindowSize window;
+    bool withoutHelp;
+    std::vector<std::string> typed;
+    int exitCode;
+    std::vector<std::string> lastRows;  // what stands just above the shell's prompt
+};
+
+void PrintTo(const WayOutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DialogueWayOut : public ProgramFixture, public testing::WithParamInterface<WayOutCase> {};
+
+// The shell writes its prompt where the program left the cursor: on a clean row just below the
+// last line the program wrote, in its own colours, with nothing of the intro below it.
+TEST_P(DialogueWayOut, LeavesACleanAreaBelowTheLastLine) {
+    terminal.window = GetParam().window;
+    if (GetParam().withoutHelp) RemoveHelp();
+    for (const std::string& bytes : GetParam().typed) Type(bytes);
+    EXPECT_EQ(Run(), GetParam().exitCode);
+    VtScreen screen = FinalScreen();
+    EXPECT_EQ(screen.CursorColumn(), 1);
+    screen.Feed("$ ");
+    const int shell = screen.CursorRow();
+    EXPECT_EQ(screen.Row(shell), "$") << screen.Dump();
+    EXPECT_EQ(screen.ColorAt(1, shell), 0) << "colours left set";
+    for (int row = shell + 1; row <= GetParam().window.rows; ++row)
+        EXPECT_EQ(screen.Row(row), "") << "row " << row << " left over:\n" << screen.Dump();
+    const int count = static_cast<int>(GetParam().lastRows.size());
+    ASSERT_GT(shell, count) << screen.Dump();
+    EXPECT_EQ(Rows(screen, shell - count, shell - 1), GetParam().lastRows) << screen.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, DialogueWayOut,
+    testing::Values(
+        WayOutCase{"empty_line", window80x25, false, {"\r"}, 0, {askFormula, howToQuit, "f(x):="}},
+        WayOutCase{"end_of_input_at_the_prompt", window80x25, false, {"si"}, 0, {"f(x):=si"}},
+        // The graph closes at the end of input, and the next prompt meets it again.
+        WayOutCase{"end_of_input_on_the_graph",
+                   window80x25,
+                   false,
+                   {"sin(x)\r"},
+                   0,
+                   {askFormula, howToQuit, "f(x):="}},
+        WayOutCase{"formula_error",
+                   window80x25,
+                   false,
+                   {"x)\r"},
+                   0,
+                   {"f(x):=x)", "Doslo k chybe: Chyba pri zpracovani zapisu funkce"}},
+        WayOutCase{"graphics_failure",
+                   window15x8,
+                   false,
+                   {"sin(x)\r", "\r"},
+                   0,
+                   {"nicalizovat gra", "ficky engine.", ""}},
+        WayOutCase{"help_missing",
+                   window80x25,
+                   true,
+                   {},
+                   2,
+                   {"Runtime error 2: help.txt: soubor neexistuje"}}),
+    [](const testing::TestParamInfo<WayOutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogueTest, InputFromAFileIsNeitherEchoedNorEdited) {
     terminal.inputTerminal = false;

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "tests/support/help_trouble.h"
+#include "tests/support/vt_screen.h"
 
 extern char** environ;
 
@@ -435,6 +436,12 @@ TEST_P(ProgramBinaryInterrupt, RestoresTheTerminal) {
     EXPECT_TRUE(TurnedOffAgain(out, "\x1b[?25l", "\x1b[?25h"))
         << "cursor left hidden; " << Tail(out);
     EXPECT_TRUE(TurnedOffAgain(out, "\x1b[0;", "\x1b[0m")) << "colour left set; " << Tail(out);
+    // The shell goes on from the cursor: the rest of the screen is clean, the intro's help too.
+    VtScreen screen(80, 25);
+    screen.Feed(out);
+    EXPECT_FALSE(screen.OnAlternateScreen());
+    for (int row = screen.CursorRow() + 1; row <= 25; ++row)
+        EXPECT_EQ(screen.Row(row), "") << "row " << row << " left over; " << Tail(out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
