@@ -1,4 +1,5 @@
-// The working state of one evaluation: two fixed stacks, the token cursor and the flag.
+// The working state of one evaluation: two fixed stacks, the token cursor and the flag, and the
+// reading of the token table.
 #pragma once
 
 #include "formula/formula.h"
@@ -15,8 +16,35 @@ struct Evaluation {
     bool valid;
 };
 
-// Applies one operator or function to the value stack of the evaluation.
-void ApplyOperator(Evaluation& evaluation, char symbol);
+// The same state as the evaluator keeps it: the stacks are arrays of its own and held here by
+// their address, so that the counts, the cursor, the symbol and the flag can live in registers.
+// The compiler keeps a record in memory as a whole once an array inside it is indexed.
+struct EvaluationInRegisters {
+    const Formula* formula;
+    Real* values;
+    int valueCount;
+    char* operators;
+    int operatorCount;
+    int tokenPosition;
+    char currentSymbol;
+    Real currentNumber;
+    bool valid;
+};
 
-// Reads the token at tokenPosition; false at the end entry. Advances in every case.
-bool NextToken(Evaluation& evaluation);
+// Reads the token at tokenPosition; false at the end entry. Advances in every case. For either
+// form of the state, and inline, so that the evaluator's state stays in registers.
+template <typename State>
+[[gnu::always_inline]] inline bool NextToken(State& evaluation) {
+    // A table without its end entry ends after slot 50 all the same.
+    if (evaluation.tokenPosition > tokenSlots) return false;
+    const Token& token = evaluation.formula->tokens[evaluation.tokenPosition];
+    ++evaluation.tokenPosition;
+    if (token.symbol == '$') return false;
+    if (token.isOperator) {
+        evaluation.currentSymbol = token.symbol;
+    } else {
+        evaluation.currentSymbol = '&';
+        evaluation.currentNumber = token.value;
+    }
+    return true;
+}

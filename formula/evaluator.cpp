@@ -1,48 +1,32 @@
+// EvaluateAt: the formula's value at one x, read afresh from the token table with a stack of
+// values and a stack of pending operators.
 #include <cmath>
-#include <cstdint>
 #include <numbers>
-#include <string_view>
 
 #include "formula/evaluation.h"
+#include "formula/operators.h"
+#include "formula/symbols.h"
 
 namespace {
 
-// How tightly each pending operator binds. An incoming operator applies the pending ones that
-// bind at least as tightly as its threshold. "(" binds 0, so no incoming operator applies it.
-enum Binding : uint8_t { openParenthesis = 0, sum = 1, product = 2, power = 3, prefix = 4 };
+// Everything of one token is inlined into the loop, so that the counts, the cursor, the symbol
+// and the flag stay in registers.
+#define KRIVKA_INLINE [[gnu::always_inline]] inline
 
-struct BindingTable {
-    uint8_t of[256];
-};
-
-constexpr BindingTable MakeBindingTable() {
-    BindingTable table{};
-    const auto bind = [&table](std::string_view symbols, Binding binding) {
-        for (const char c : symbols) table.of[static_cast<unsigned char>(c)] = binding;
-    };
-    bind("+-", sum);
-    bind("*/", product);
-    bind("^", power);
-    bind("~aclost", prefix);
-    return table;
-}
-
-constexpr BindingTable bindingOf = MakeBindingTable();
-
-void PushValue(Evaluation& evaluation, Real value) {
+KRIVKA_INLINE void PushValue(EvaluationInRegisters& evaluation, Real value) {
     ++evaluation.valueCount;
     evaluation.values[evaluation.valueCount] = value;
 }
 
-void PushOperator(Evaluation& evaluation, char symbol) {
+KRIVKA_INLINE void PushOperator(EvaluationInRegisters& evaluation, char symbol) {
     ++evaluation.operatorCount;
     evaluation.operators[evaluation.operatorCount] = symbol;
 }
 
-void ApplyWhileBinding(Evaluation& evaluation, Binding threshold) {
+KRIVKA_INLINE void ApplyWhileBinding(EvaluationInRegisters& evaluation, uint8_t threshold) {
     while (evaluation.operatorCount > 0) {
         const char top = evaluation.operators[evaluation.operatorCount];
-        if (bindingOf.of[static_cast<unsigned char>(top)] < threshold) break;
+        if (symbols[top].binding < threshold) break;
         ApplyOperator(evaluation, top);
         --evaluation.operatorCount;
     }
@@ -50,25 +34,14 @@ void ApplyWhileBinding(Evaluation& evaluation, Binding threshold) {
 
 }  // namespace
 
-bool NextToken(Evaluation& evaluation) {
-    // A table without its end entry ends after slot 50 all the same.
-    if (evaluation.tokenPosition > tokenSlots) return false;
-    const Token& token = evaluation.formula->tokens[evaluation.tokenPosition];
-    ++evaluation.tokenPosition;
-    if (token.symbol == '$') return false;
-    if (token.isOperator) {
-        evaluation.currentSymbol = token.symbol;
-    } else {
-        evaluation.currentSymbol = '&';
-        evaluation.currentNumber = token.value;
-    }
-    return true;
-}
-
 Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
     // The stacks are left unset: every slot is written before it is read.
-    Evaluation evaluation;
+    Real values[tokenSlots + 1];
+    char operators[tokenSlots + 1];
+    EvaluationInRegisters evaluation;
     evaluation.formula = &formula;
+    evaluation.values = values;
+    evaluation.operators = operators;
     evaluation.valueCount = 0;
     evaluation.operatorCount = 0;
     evaluation.tokenPosition = 1;
@@ -77,51 +50,35 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
     bool haveToken = NextToken(evaluation);
     while (haveToken && evaluation.valid) {
         const char symbol = evaluation.currentSymbol;
-        switch (symbol) {
-            case '&':
+        const SymbolTraits& traits = symbols[symbol];
+        switch (traits.action) {
+            case TokenAction::pushNumber:
                 PushValue(evaluation, evaluation.currentNumber);
                 break;
-            case 'x':
+            case TokenAction::pushX:
                 PushValue(evaluation, x);
                 break;
-            case 'e':
+            case TokenAction::pushE:
                 PushValue(evaluation, std::exp(Real{1}));
                 break;
-            case 'P':
+            case TokenAction::pushPi:
                 PushValue(evaluation, std::numbers::pi_v<Real>);
                 break;
-            case '(':
-            case '~':
-            case 'a':
-            case 'c':
-            case 'l':
-            case 'o':
-            case 's':
-            case 't':
+            case TokenAction::pushOperator:
                 PushOperator(evaluation, symbol);
                 break;
-            case '^':
-                ApplyWhileBinding(evaluation, prefix);
+            case TokenAction::applyAndPush:
+                ApplyWhileBinding(evaluation, traits.threshold);
                 PushOperator(evaluation, symbol);
                 break;
-            case '*':
-            case '/':
-                ApplyWhileBinding(evaluation, product);
-                PushOperator(evaluation, symbol);
-                break;
-            case '+':
-            case '-':
-                ApplyWhileBinding(evaluation, sum);
-                PushOperator(evaluation, symbol);
-                break;
-            case ')':
-                ApplyWhileBinding(evaluation, sum);
+            case TokenAction::close:
+                ApplyWhileBinding(evaluation, traits.threshold);
                 if (evaluation.operatorCount == 0)
                     FailFormula("Chyba pri zpracovani zapisu funkce");
                 --evaluation.operatorCount;  // the "(" goes without being applied
                 break;
-            default:
-                break;  // a code no rule names is passed over
+            case TokenAction::passOver:
+                break;
         }
         haveToken = NextToken(evaluation);
     }
@@ -133,5 +90,5 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
         valid = false;
         return 0;
     }
-    return evaluation.values[1];
+    return values[1];
 }

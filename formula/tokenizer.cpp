@@ -1,6 +1,8 @@
+// Tokenize: the typed text into the token table, with a message for each number it cannot read.
 #include <cstring>
 
 #include "formula/formula.h"
+#include "formula/symbols.h"
 #include "platform/console.h"
 
 namespace {
@@ -8,34 +10,8 @@ namespace {
 // A number run keeps at most this many characters; the rest of the run is consumed unread.
 constexpr int numberTextLength = 3;
 
-enum class CharClass { Single, FunctionWord, Space, Number };
-
 CharClass ClassOf(char c) {
-    switch (c) {
-        case 'e':
-        case '^':
-        case '/':
-        case '*':
-        case '+':
-        case '-':
-        case ')':
-        case '(':
-        case '~':
-        case 'x':
-        case 'P':
-            return CharClass::Single;
-        case 's':
-        case 'c':
-        case 't':
-        case 'a':
-        case 'l':
-        case 'o':
-            return CharClass::FunctionWord;
-        case ' ':
-            return CharClass::Space;
-        default:
-            return CharClass::Number;
-    }
+    return symbols[c].charClass;
 }
 
 void ReportPosition(int position) {
@@ -87,7 +63,7 @@ void Tokenize(Formula& formula) {
     while (pos < length) {
         const char c = text[pos];
         const CharClass charClass = ClassOf(c);
-        if (charClass == CharClass::Space) {
+        if (charClass == CharClass::space) {
             ++pos;
             continue;
         }
@@ -97,7 +73,7 @@ void Tokenize(Formula& formula) {
             break;
         }
         Token& token = formula.tokens[slot];
-        if (charClass == CharClass::Number) {
+        if (charClass == CharClass::number) {
             const int start = pos;
             char numberText[numberTextLength];
             int numberLength = 0;
@@ -115,7 +91,7 @@ void Tokenize(Formula& formula) {
         } else {
             token.symbol = c;
             token.isOperator = true;
-            pos += charClass == CharClass::FunctionWord ? 3 : 1;
+            pos += charClass == CharClass::functionWord ? functionWordLength : 1;
         }
         ++slot;
     }

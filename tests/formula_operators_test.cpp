@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "formula/evaluation.h"
+#include "formula/operators.h"
 
 namespace {
 

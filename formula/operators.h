@@ -1,36 +1,19 @@
+// Applies one operator or function to the value stack of an evaluation. Inline, so that the
+// evaluator's stacks and flag stay in its own registers and frame.
+#pragma once
+
 #include <cmath>
 #include <cstdint>
 
 #include "formula/evaluation.h"
-
-namespace {
+#include "formula/symbols.h"
 
 // The largest magnitude of an exponent that "^" accepts.
-constexpr Real exponentBound = 100;
+inline constexpr Real exponentBound = 100;
 
-int OperandCount(char symbol) {
-    switch (symbol) {
-        case '+':
-        case '-':
-        case '*':
-        case '/':
-        case '^':
-            return 2;
-        case '~':
-        case 'a':
-        case 'c':
-        case 'l':
-        case 'o':
-        case 's':
-        case 't':
-            return 1;
-        default:
-            return 0;
-    }
-}
-
-// False when the exponent is beyond the bound: then nothing may be written.
-bool Power(Real base, Real exponent, Real& result, bool& valid) {
+// base ^ exponent into result; false when the exponent is beyond the bound: then nothing may be
+// written.
+[[gnu::always_inline]] inline bool Power(Real base, Real exponent, Real& result, bool& valid) {
     // Written so that a NaN exponent is refused as well.
     if (!(std::fabs(exponent) <= exponentBound)) {
         valid = false;
@@ -40,7 +23,11 @@ bool Power(Real base, Real exponent, Real& result, bool& valid) {
     const Real truncated = static_cast<Real>(static_cast<int32_t>(exponent));
     const Real nearest = truncated == exponent ? exponent : std::round(exponent);
     if (std::fabs(exponent - nearest) < tolerance) {
-        result = IntPower(base, static_cast<int32_t>(nearest), valid);
+        // IntPower gets a flag of its own: were the evaluation's handed to a call, its whole
+        // state would have to live in memory.
+        bool powerValid = true;
+        result = IntPower(base, static_cast<int32_t>(nearest), powerValid);
+        if (!powerValid) valid = false;
     } else if (base < 0) {
         valid = false;
     } else if (base < tolerance) {
@@ -53,17 +40,18 @@ bool Power(Real base, Real exponent, Real& result, bool& valid) {
     return true;
 }
 
-}  // namespace
-
-void ApplyOperator(Evaluation& evaluation, char symbol) {
-    const int operandCount = OperandCount(symbol);
+// Applies one operator or function to the value stack, for either form of the state.
+template <typename State>
+[[gnu::always_inline]] inline void ApplyOperator(State& evaluation, char symbol) {
+    const SymbolTraits& traits = symbols[symbol];
+    const int operandCount = traits.operands;
     if (operandCount == 0) return;
     if (evaluation.valueCount < operandCount) {
         // Operators and operands did not alternate: there is nothing below slot 1 to take.
         evaluation.valid = false;
         return;
     }
-    Real* values = evaluation.values;
+    Real* const values = evaluation.values;
     Real result = 0;
     const Real right = values[evaluation.valueCount];
     Real left = 0;
@@ -71,48 +59,50 @@ void ApplyOperator(Evaluation& evaluation, char symbol) {
         --evaluation.valueCount;
         left = values[evaluation.valueCount];
     }
-    switch (symbol) {
-        case '+':
+    switch (traits.operation) {
+        case Operation::none:
+            break;
+        case Operation::add:
             result = left + right;
             break;
-        case '-':
+        case Operation::subtract:
             result = left - right;
             break;
-        case '*':
+        case Operation::multiply:
             result = left * right;
             break;
-        case '/':
+        case Operation::divide:
             if (std::fabs(right) < tolerance)
                 evaluation.valid = false;
             else
                 result = left / right;
             break;
-        case '^':
+        case Operation::power:
             if (!Power(left, right, result, evaluation.valid)) return;
             break;
-        case '~':
+        case Operation::negate:
             // A zero stays a plain zero rather than becoming -0.
             result = right == 0 ? 0 : -right;
             break;
-        case 'a':
+        case Operation::absolute:
             result = std::fabs(right);
             break;
-        case 'c':
+        case Operation::cosine:
             result = std::cos(right);
             break;
-        case 's':
+        case Operation::sine:
             result = std::sin(right);
             break;
-        case 't':
+        case Operation::tangent:
             result = std::sin(right) / std::cos(right);
             break;
-        case 'l':
+        case Operation::logarithm:
             if (right > tolerance)
                 result = std::log(right);
             else
                 evaluation.valid = false;
             break;
-        case 'o':
+        case Operation::squareRoot:
             if (right >= 0)
                 result = std::sqrt(right);
             else
