@@ -205,9 +205,9 @@ class DifferentialTest : public ::testing::Test {
     }
 
     // Counts the points compared, so that an empty corpus or generator cannot pass unseen.
-    void ExpectSameEverywhere(const std::string& text) {
+    void ExpectSameEverywhere(const std::string& text, const std::vector<Real>& xs = AllXs()) {
         const Formula record = TokenizedBytes(text);
-        for (Real x : AllXs()) {
+        for (Real x : xs) {
             const Outcome expected = OutcomeOf(reference::EvaluateAt, record, x);
             const Outcome actual = OutcomeOf(::EvaluateAt, record, x);
             ++compared;
@@ -240,8 +240,12 @@ TEST_F(DifferentialTest, FuzzCorpus) {
 }
 
 TEST_F(DifferentialTest, PiecesInAnyOrder) {
+    // Most of these end at an unmatched ")", which costs a throw at every x: one zoom only.
+    std::vector<Real> xs = PlotXs(16);
+    const std::vector<Real> special = SpecialXs();
+    xs.insert(xs.end(), special.begin(), special.end());
     Generator generator(12);
-    for (int i = 0; i < 1500 && failures < 10; ++i) ExpectSameEverywhere(PieceSoup(generator));
+    for (int i = 0; i < 1500 && failures < 10; ++i) ExpectSameEverywhere(PieceSoup(generator), xs);
 }
 
 TEST_F(DifferentialTest, WellFormedFormulas) {
