@@ -10,6 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/pictures/font8x8.h"
+#include "platform/pictures/screen_layers.h"
 #include "platform/pictures/text_picture.h"
 #include "platform/terminal.h"
 
@@ -27,6 +28,11 @@ constexpr int smallestRows = 10;
 constexpr int plainColumns = 80;
 constexpr int plainRows = 24;
 
+struct DrawnLine {
+    int16_t x1, y1, x2, y2;
+    uint8_t color;
+};
+
 struct GraphicsState {
     bool open = false;
     int16_t result = 0;
@@ -42,6 +48,10 @@ struct GraphicsState {
     // that: most rows of a graph hold a few pixels.
     RowSpans drawn;
     std::vector<ScreenText> texts;
+    // Every line in the order drawn, and how many of them came before each text, so that the
+    // pixels with texts can be drawn again in that order.
+    std::vector<DrawnLine> drawnLines;
+    std::vector<size_t> linesBeforeText;
     Framebuffer screen;
     bool screenCurrent = false;
     uint8_t color = 15;
@@ -51,11 +61,6 @@ struct GraphicsState {
 
 GraphicsState graphics;
 
-void Plot(Framebuffer& picture, int x, int y, uint8_t color) {
-    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
-    picture.Set(x, y, color);
-}
-
 WindowSize CurrentWindow() {
     WindowSize window;
     if (!Terminal().GetWindowSize(window) || window.columns <= 0 || window.rows <= 0) {
@@ -64,18 +69,55 @@ WindowSize CurrentWindow() {
     return window;
 }
 
-void DrawText(Framebuffer& picture, const ScreenText& text) {
-    int left = text.x;
-    for (const char c : text.text) {
-        for (int row = 0; row < fontHeight; ++row) {
-            const uint8_t bits = FontRow(c, row);
-            if (bits == 0) continue;
-            for (int column = 0; column < fontWidth; ++column) {
-                if (bits & (0x80 >> column)) Plot(picture, left + column, text.y + row, text.color);
+// Bresenham over the whole line, setting the pixels that lie on the picture; spans, where given,
+// grows to take them in.
+void DrawLine(Framebuffer& picture, const DrawnLine& line, RowSpans* spans) {
+    int x = line.x1, y = line.y1;
+    const int dx = std::abs(line.x2 - line.x1), dy = -std::abs(line.y2 - line.y1);
+    const int stepX = line.x1 < line.x2 ? 1 : -1, stepY = line.y1 < line.y2 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height) {
+            picture.Set(x, y, line.color);
+            if (spans != nullptr) {
+                spans->first[y] = std::min(spans->first[y], x);
+                spans->last[y] = std::max(spans->last[y], x);
             }
         }
-        left += fontWidth;
+        if (x == line.x2 && y == line.y2) break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += stepY;
+        }
     }
+}
+
+// The lines and texts drawn again in the order the program drew them, so that each covers what
+// came before it: the graph's curve lies over the labels of its frame.
+void DrawInOrder(Framebuffer& picture) {
+    picture.width = graphics.lines.width;
+    picture.height = graphics.lines.height;
+    picture.pixels.assign(graphics.lines.pixels.size(), 0);
+    size_t next = 0;
+    for (size_t i = 0; i < graphics.texts.size(); ++i) {
+        for (; next < graphics.linesBeforeText[i]; ++next) {
+            DrawLine(picture, graphics.drawnLines[next], nullptr);
+        }
+        const ScreenText& text = graphics.texts[i];
+        DrawText(picture, text.text, text.x, text.y, text.color);
+    }
+    for (; next < graphics.drawnLines.size(); ++next) {
+        DrawLine(picture, graphics.drawnLines[next], nullptr);
+    }
+}
+
+ScreenLayers Layers() {
+    return ScreenLayers(ScreenPixels(), graphics.lines, graphics.texts);
 }
 
 bool IsTextKind(DisplayKind kind) {
@@ -112,10 +154,10 @@ void PresentOnTerminal() {
     }
     if (graphics.kind == DisplayKind::Kitty) {
         if (graphics.kittyShown) out += KittyDelete();
-        out += KittyPicture(ScreenPixels(), window, cellWidth, cellHeight);
+        out += KittyPicture(Layers(), window, cellWidth, cellHeight);
         graphics.kittyShown = true;
     } else {
-        out += SixelPicture(ScreenPixels(), window, cellWidth, cellHeight);
+        out += SixelPicture(Layers(), window, cellWidth, cellHeight);
     }
     BeginEscapeString();
     WriteOutput(out);
@@ -130,10 +172,10 @@ void PresentToStream() {
     const WindowSize none{0, 0, 0, 0};
     switch (graphics.kind) {
         case DisplayKind::Sixel:
-            out = SixelPicture(ScreenPixels(), none, 0, 0);
+            out = SixelPicture(Layers(), none, 0, 0);
             break;
         case DisplayKind::Kitty:
-            out = KittyPicture(ScreenPixels(), none, 0, 0);
+            out = KittyPicture(Layers(), none, 0, 0);
             break;
         default:
             out = PlainText(MakeTextPicture(graphics.lines, graphics.texts, plainColumns, plainRows,
@@ -156,6 +198,8 @@ void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) 
     if (graphics.open) CloseGraph();
     graphics.result = 0;
     graphics.texts.clear();
+    graphics.drawnLines.clear();
+    graphics.linesBeforeText.clear();
     graphics.color = 15;
     graphics.presented = false;
     graphics.kittyShown = false;
@@ -232,33 +276,14 @@ void SetColor(int16_t color) {
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!graphics.open) return;
     graphics.screenCurrent = false;
-    // Bresenham over the whole line, setting the pixels that lie on the screen.
-    int x = x1, y = y1;
-    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-    const int stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
-    int error = dx + dy;
-    for (;;) {
-        if (x >= 0 && y >= 0 && x < graphics.lines.width && y < graphics.lines.height) {
-            graphics.lines.Set(x, y, graphics.color);
-            graphics.drawn.first[y] = std::min(graphics.drawn.first[y], x);
-            graphics.drawn.last[y] = std::max(graphics.drawn.last[y], x);
-        }
-        if (x == x2 && y == y2) break;
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            x += stepX;
-        }
-        if (twice <= dx) {
-            error += dx;
-            y += stepY;
-        }
-    }
+    graphics.drawnLines.push_back(DrawnLine{x1, y1, x2, y2, graphics.color});
+    DrawLine(graphics.lines, graphics.drawnLines.back(), &graphics.drawn);
 }
 
 void OutTextXY(int16_t x, int16_t y, const char* text) {
     if (!graphics.open || text == nullptr) return;
     graphics.texts.push_back(ScreenText{x, y, text, graphics.color});
+    graphics.linesBeforeText.push_back(graphics.drawnLines.size());
     graphics.screenCurrent = false;
 }
 
@@ -279,8 +304,7 @@ uint8_t GetPixel(int16_t x, int16_t y) {
 
 const Framebuffer& ScreenPixels() {
     if (!graphics.screenCurrent) {
-        graphics.screen = graphics.lines;
-        for (const ScreenText& text : graphics.texts) DrawText(graphics.screen, text);
+        DrawInOrder(graphics.screen);
         graphics.screenCurrent = true;
     }
     return graphics.screen;

@@ -25,8 +25,8 @@ uint8_t GetPixel(int16_t x, int16_t y);
 // of that size that is never shown. 0, 0 goes back to the terminal.
 void UseMemoryScreen(int width, int height);
 
-// For tests and tools: what the last screen opened holds, all of it, its lines alone, and its
-// texts with their upper-left pixels.
+// For tests and tools: what the last screen opened holds, all of it as drawn (each line and text
+// over what came before it), its lines alone, and its texts with their upper-left pixels.
 const Framebuffer& ScreenPixels();
 const Framebuffer& ScreenLines();
 const RowSpans& ScreenLineSpans();  // where ScreenLines may hold lit pixels

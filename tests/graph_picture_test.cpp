@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/pictures/font8x8.h"
 #include "platform/pictures/text_picture.h"
 #include "plot/plot.h"
+#include "tests/support/drawn_graph.h"
 #include "tests/support/scripted_terminal.h"
+#include "tests/support/sixel_decode.h"
 #include "tests/support/vt_screen.h"
 
 namespace {
@@ -160,6 +163,52 @@ TEST_F(GraphPicture, ResizingShowsThePictureAgainAtTheNewSize) {
     EXPECT_EQ(terminal.output.substr(terminal.output.size() - 8), "\x1b[?1049l");
 }
 
+// In xterm's default 80x24 window of 6x13 cells the Sixel picture is reduced to 399x299; its
+// texts are written after the reduction in the full font, and every x label of a second tick is
+// left out, as it would run into its neighbour.
+TEST_F(GraphPicture, SixelReducedIntoXtermsDefaultWindowKeepsItsLabelsReadable) {
+    if (!CanDecodeSixel()) GTEST_SKIP() << "libsixel not installed";
+    terminal.environment["KRIVKA_DISPLAY"] = "sixel";
+    terminal.window = WindowSize{80, 24, 484, 316};
+    terminal.Type(" ");
+    ShowGraph();
+    Framebuffer shown;
+    ASSERT_EQ(DecodeSixelPicture(terminal.output, shown), "");
+    ASSERT_EQ(shown.width, 399);
+    ASSERT_EQ(shown.height, 299);
+    std::string problem;
+    EXPECT_EQ(ReducedTextsShown(shown, DrawGraph("sin(x)", 16), problem),
+              "2.5 -2.5 1.9 -1.9 3.8 -3.8 7.5 -7.5 5.6 -5.6 7.5 -7.5 12.5 -12.5 9.4 -9.4 11.3 "
+              "-11.3 17.5 -17.5 13.1 -13.1 15.0 -15.0 0 y x");
+    EXPECT_EQ(problem, "");
+}
+
+// The graph of 15 runs along the top row, over the label of the top tick: at factor 1 the row
+// is white from edge to edge, and the label shows below it.
+TEST_F(GraphPicture, SixelAtFactorOneShowsTheCurveOverTheLabels) {
+    if (!CanDecodeSixel()) GTEST_SKIP() << "libsixel not installed";
+    std::strcpy(formula.text, "15");
+    PlotFormula();
+    terminal.environment["KRIVKA_DISPLAY"] = "sixel";
+    terminal.window = WindowSize{110, 40, 660, 520};
+    terminal.Type(" ");
+    ShowGraph();
+    Framebuffer shown;
+    ASSERT_EQ(DecodeSixelPicture(terminal.output, shown), "");
+    ASSERT_EQ(shown.width, 640);
+    ASSERT_EQ(shown.height, 480);
+    const DrawnGraph graph = DrawGraph("15", 16);
+    EXPECT_EQ(shown.pixels, graph.pixels.pixels);
+    int white = 0, labelBelow = 0;
+    for (int x = 0; x < 640; ++x) white += shown.At(x, 0) == 15;
+    // "15.0" stands at 326, -4: its rows 5 to 7 are the picture's rows 1 to 3.
+    for (int y = 1; y <= 3; ++y) {
+        for (int x = 326; x < 358; ++x) labelBelow += shown.At(x, y) == 7;
+    }
+    EXPECT_EQ(white, 640);
+    EXPECT_GT(labelBelow, 10);
+}
+
 TEST_F(GraphPicture, TooSmallAWindowCannotShowAGraph) {
     terminal.window = WindowSize{19, 10, 0, 0};
     int16_t driver = 0, mode = 0;
@@ -190,6 +239,55 @@ TEST(TerminalText, NeverWritesTheWindowsBottomRightCell) {
 }  // namespace
 
 namespace {
+
+// In the pixels each line and text covers what was drawn before it; the lines alone never
+// hold a text.
+TEST(GraphicsScreen, WhatIsDrawnLaterCoversWhatWasDrawnBefore) {
+    struct Case {
+        const char* name;
+        bool textFirst;
+        uint8_t atCrossing;  // the colour where the line crosses the "I"
+    };
+    const Case cases[] = {
+        {"line, then text", false, 14},
+        {"text, then line", true, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseMemoryScreen(64, 48);
+        int16_t driver = 0, mode = 0;
+        InitGraph(driver, mode, "..");
+        const auto drawText = [] {
+            SetColor(14);
+            OutTextXY(10, 10, "III");
+        };
+        if (c.textFirst) drawText();
+        SetColor(12);
+        // Across the middle of the letters, whose stems are lit in rows 11 to 16.
+        Line(0, 13, 63, 13);
+        if (!c.textFirst) drawText();
+        SetColor(9);
+        Line(0, 40, 63, 40);
+        const Framebuffer& pixels = ScreenPixels();
+        int crossings = 0, others = 0;
+        for (int x = 10; x < 34; ++x) {
+            if (FontRow('I', 3) & (0x80 >> ((x - 10) % 8))) {
+                crossings += pixels.At(x, 13) == c.atCrossing;
+            } else {
+                others += pixels.At(x, 13) == 12;
+            }
+        }
+        EXPECT_GT(crossings, 0);
+        EXPECT_EQ(crossings + others, 24);
+        EXPECT_EQ(pixels.At(5, 13), 12);
+        EXPECT_EQ(pixels.At(5, 40), 9);
+        int textInLines = 0;
+        for (uint8_t pixel : ScreenLines().pixels) textInLines += pixel == 14;
+        EXPECT_EQ(textInLines, 0);
+        CloseGraph();
+    }
+    UseMemoryScreen(0, 0);
+}
 
 TEST(GraphicsScreen, EachGraphStartsBlank) {
     UseMemoryScreen(640, 480);

@@ -4,15 +4,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/pictures/base64.h"
 #include "platform/display.h"
+#include "platform/pictures/base64.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/png_encoder.h"
+#include "plot/plot.h"
+#include "tests/support/drawn_graph.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -387,6 +391,106 @@ TEST(KittyDelete, RemovesThePictureById) {
     EXPECT_EQ(deleted.front().keys, want);
     EXPECT_EQ(deleted.front().payload, "");
     EXPECT_EQ(removal.find(';'), std::string::npos) << "a deletion carries no payload";
+}
+
+}  // namespace
+
+namespace {
+
+// The picture of kitty's escapes in palette indices; "" when it decoded.
+std::string DecodeKittyPicture(const std::string& text, Framebuffer& picture) {
+    std::string error;
+    std::string payload;
+    for (const Command& command : ReadCommands(text, error)) payload += command.payload;
+    if (!error.empty()) return error;
+    std::string png;
+    if (!DecodeBase64(payload, png)) return "bad base64";
+    DecodedPng image;
+    error = DecodePng(png, image);
+    if (!error.empty()) return error;
+    picture = MakeFramebuffer(image.width, image.height);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const Rgb& got = image.pixels[i];
+        int found = -1;
+        for (int c = 0; c < 16 && found < 0; ++c) {
+            if (palette[c].red == got.red && palette[c].green == got.green &&
+                palette[c].blue == got.blue) {
+                found = c;
+            }
+        }
+        if (found < 0) return "a colour not in the palette";
+        picture.pixels[i] = static_cast<uint8_t>(found);
+    }
+    return "";
+}
+
+TEST(KittyPicture, ReducedWritesTheTextsThatDoNotCrowdAtFullSize) {
+    const DrawnGraph graph = CrowdedTexts();
+    Framebuffer shown;
+    ASSERT_EQ(DecodeKittyPicture(KittyPicture(graph.Layers(), {80, 24, 484, 316}, 6, 13), shown),
+              "");
+    ASSERT_EQ(shown.width, 399);
+    std::string problem;
+    EXPECT_EQ(ReducedTextsShown(shown, graph, problem), "abc ghi def");
+    EXPECT_EQ(problem, "");
+    ASSERT_EQ(DecodeKittyPicture(KittyPicture(graph.Layers(), {}, 6, 13), shown), "");
+    EXPECT_EQ(shown.pixels, graph.pixels.pixels);
+}
+
+class KittyGraph : public testing::Test {
+  protected:
+    KittyGraph() : scope(terminal) {
+        terminal.environment["KRIVKA_DISPLAY"] = "kitty";
+        terminal.Type(" ");
+        zoom = 16;
+    }
+    // The picture shown for the formula in the window.
+    std::string Show(const char* formulaText, WindowSize window, Framebuffer& shown) {
+        std::strcpy(formula.text, formulaText);
+        PlotFormula();
+        terminal.window = window;
+        ShowGraph();
+        // From the first command to the end of the last chunk, without what comes after.
+        const size_t start = terminal.output.find("\x1b_Ga=T");
+        const size_t last = terminal.output.find("m=0;", start);
+        if (start == std::string::npos || last == std::string::npos) return "no picture";
+        const size_t end = terminal.output.find("\x1b\\", last) + 2;
+        return DecodeKittyPicture(terminal.output.substr(start, end - start), shown);
+    }
+
+    ScriptedTerminal terminal;
+    ScriptedTerminalScope scope;
+};
+
+TEST_F(KittyGraph, ReducedIntoAnEightyByTwentyFourWindowKeepsItsLabelsReadable) {
+    Framebuffer shown;
+    ASSERT_EQ(Show("sin(x)", {80, 24, 484, 316}, shown), "");
+    ASSERT_EQ(shown.width, 399);
+    ASSERT_EQ(shown.height, 299);
+    std::string problem;
+    EXPECT_EQ(ReducedTextsShown(shown, DrawGraph("sin(x)", 16), problem),
+              "2.5 -2.5 1.9 -1.9 3.8 -3.8 7.5 -7.5 5.6 -5.6 7.5 -7.5 12.5 -12.5 9.4 -9.4 11.3 "
+              "-11.3 17.5 -17.5 13.1 -13.1 15.0 -15.0 0 y x");
+    EXPECT_EQ(problem, "");
+}
+
+// Enlarged, the curve still covers the label it was drawn over: the graph of 15 makes the top
+// two rows of the doubled picture white from edge to edge.
+TEST_F(KittyGraph, EnlargedShowsTheCurveOverTheLabels) {
+    Framebuffer shown;
+    ASSERT_EQ(Show("15", {200, 60, 2000, 1200}, shown), "");
+    ASSERT_EQ(shown.width, 1280);
+    const DrawnGraph graph = DrawGraph("15", 16);
+    EXPECT_EQ(shown.pixels, ScalePicture(graph.pixels, {1280, 960}).pixels);
+    int white = 0, labelBelow = 0;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 1280; ++x) white += shown.At(x, y) == 15;
+    }
+    for (int y = 2; y <= 7; ++y) {
+        for (int x = 652; x < 716; ++x) labelBelow += shown.At(x, y) == 7;
+    }
+    EXPECT_EQ(white, 2 * 1280);
+    EXPECT_GT(labelBelow, 40);
 }
 
 }  // namespace

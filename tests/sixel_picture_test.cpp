@@ -12,6 +12,8 @@
 #include "platform/display.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/sixel_encoder.h"
+#include "tests/support/drawn_graph.h"
+#include "tests/support/sixel_decode.h"
 
 #ifdef KRIVKA_HAVE_LIBSIXEL
 #include <sixel.h>
@@ -413,6 +415,26 @@ TEST(SixelDecoded, EqualsTheScreenPixelForPixel) {
             "");
     }
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+// Reduced, the texts are written in the full font after the lines; one that crowds a text
+// written before it is left out. At factor 1 the picture is the screen as drawn.
+TEST(SixelDecoded, ReducedWritesTheTextsThatDoNotCrowdAtFullSize) {
+    if (!CanDecodeSixel()) GTEST_SKIP() << "libsixel not installed";
+    const DrawnGraph graph = CrowdedTexts();
+    Framebuffer shown;
+    ASSERT_EQ(DecodeSixelPicture(SixelPicture(graph.Layers(), {80, 24, 484, 316}, 6, 13), shown),
+              "");
+    ASSERT_EQ(shown.width, 399);
+    std::string problem;
+    EXPECT_EQ(ReducedTextsShown(shown, graph, problem), "abc ghi def");
+    EXPECT_EQ(problem, "");
+    ASSERT_EQ(DecodeSixelPicture(SixelPicture(graph.Layers(), {}, 6, 13), shown), "");
+    EXPECT_EQ(shown.pixels, graph.pixels.pixels);
 }
 
 }  // namespace

@@ -20,10 +20,11 @@ constexpr size_t chunkPngBytes = chunkBytes / 4 * 3;
 
 }  // namespace
 
-std::string KittyPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
+std::string KittyPicture(const ScreenLayers& screen, const WindowSize& window, int cellWidth,
                          int cellHeight) {
-    PictureSize size = FitPicture(screen.width, screen.height, window, cellWidth, cellHeight, 0);
-    const std::string png = EncodePng(PictureAtSize(screen, size));
+    PictureSize size =
+        FitPicture(screen.pixels.width, screen.pixels.height, window, cellWidth, cellHeight, 0);
+    const std::string png = EncodePng(ScreenAtSize(screen, size));
     if (png.empty()) return {};
 
     std::string out = "\x1b[H";

@@ -4,11 +4,12 @@
 
 #include <string>
 
-#include "platform/pictures/framebuffer.h"
+#include "platform/pictures/screen_layers.h"
 #include "platform/pictures/window_size.h"
 
-// window.columns and window.rows of 0 mean there is no window (a pipe): factor 1.
-std::string KittyPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
+// window.columns and window.rows of 0 mean there is no window (a pipe): factor 1. Reduced, the
+// texts stay at full size (ScreenAtSize).
+std::string KittyPicture(const ScreenLayers& screen, const WindowSize& window, int cellWidth,
                          int cellHeight);
 // Removes the kitty picture again.
 std::string KittyDelete();

@@ -5,11 +5,11 @@
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/sixel_encoder.h"
 
-std::string SixelPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
+std::string SixelPicture(const ScreenLayers& screen, const WindowSize& window, int cellWidth,
                          int cellHeight) {
-    PictureSize size =
-        FitPicture(screen.width, screen.height, window, cellWidth, cellHeight, SixelSizeLimit());
+    PictureSize size = FitPicture(screen.pixels.width, screen.pixels.height, window, cellWidth,
+                                  cellHeight, SixelSizeLimit());
     std::string out = "\x1b[H";
-    out += EncodeSixel(PictureAtSize(screen, size));
+    out += EncodeSixel(ScreenAtSize(screen, size));
     return out;
 }

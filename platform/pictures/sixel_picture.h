@@ -3,9 +3,10 @@
 
 #include <string>
 
-#include "platform/pictures/framebuffer.h"
+#include "platform/pictures/screen_layers.h"
 #include "platform/pictures/window_size.h"
 
-// window.columns and window.rows of 0 mean there is no window (a pipe): factor 1.
-std::string SixelPicture(const Framebuffer& screen, const WindowSize& window, int cellWidth,
+// window.columns and window.rows of 0 mean there is no window (a pipe): factor 1. Reduced, the
+// texts stay at full size (ScreenAtSize).
+std::string SixelPicture(const ScreenLayers& screen, const WindowSize& window, int cellWidth,
                          int cellHeight);

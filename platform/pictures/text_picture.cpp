@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/pictures/label_choice.h"
+
 namespace {
 
 constexpr uint8_t frameColor = 7;
@@ -131,26 +133,24 @@ int FloorDiv(long long a, long long b) {
     return static_cast<int>(q);
 }
 
-// Whether a text of length cells fits at column, row: clear of other texts with a blank cell on
-// either side, and of lit cells, except, where coverOthers, of cells where nothing of ownColor
-// is lit.
-bool Fits(const TextPicture& picture, int column, int row, int length, uint8_t ownColor,
-          bool coverOthers) {
+// Whether a text of length cells fits at column, row: clear of the texts placed with a blank
+// cell on either side, and of lit cells, except, where coverOthers, of cells where nothing of
+// ownColor is lit.
+bool Fits(const TextPicture& picture, const std::vector<LabelBox>& placed, int column, int row,
+          int length, uint8_t ownColor, bool coverOthers) {
     if (row < 0 || row >= picture.rows || column < 0 || column + length > picture.columns) {
         return false;
     }
-    for (int c = std::max(column - 1, 0); c <= std::min(column + length, picture.columns - 1);
-         ++c) {
+    if (!ClearOfLabels(placed, LabelBox{column, row, length, 1}, 1)) return false;
+    for (int c = column; c < column + length; ++c) {
         const TextCell& cell = picture.At(c, row);
-        if (cell.isText) return false;
-        bool inside = c >= column && c < column + length;
-        if (inside && cell.color != 0 && !(coverOthers && !(cell.colorsLit & (1 << ownColor))))
-            return false;
+        if (cell.color != 0 && !(coverOthers && !(cell.colorsLit & (1 << ownColor)))) return false;
     }
     return true;
 }
 
-void PlaceText(const ScreenText& text, int screenWidth, int screenHeight, TextPicture& picture) {
+void PlaceText(const ScreenText& text, int screenWidth, int screenHeight,
+               std::vector<LabelBox>& placed, TextPicture& picture) {
     const int length = static_cast<int>(text.text.size());
     if (length == 0 || length > picture.columns) return;
     int column = FloorDiv(static_cast<long long>(text.x) * picture.columns, screenWidth);
@@ -172,7 +172,8 @@ void PlaceText(const ScreenText& text, int screenWidth, int screenHeight, TextPi
     for (const Place& place : places) {
         const int c = column + place.dx;
         const int r = row + place.dy;
-        if (!Fits(picture, c, r, length, text.color, place.coverOthers)) continue;
+        if (!Fits(picture, placed, c, r, length, text.color, place.coverOthers)) continue;
+        placed.push_back(LabelBox{c, r, length, 1});
         for (int i = 0; i < length; ++i) {
             TextCell& cell = picture.At(c + i, r);
             const char ch = text.text[i];
@@ -208,7 +209,10 @@ TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenTe
     } else {
         FillAscii(lines, picture);
     }
-    for (const ScreenText& text : texts) PlaceText(text, lines.width, lines.height, picture);
+    std::vector<LabelBox> placed;
+    for (const ScreenText& text : texts) {
+        PlaceText(text, lines.width, lines.height, placed, picture);
+    }
     return picture;
 }
 

@@ -1,0 +1,59 @@
+// Scaling the graphics screen with its texts kept readable.
+#include "platform/pictures/screen_layers.h"
+
+#include "platform/pictures/font8x8.h"
+#include "platform/pictures/label_choice.h"
+
+namespace {
+
+// The reduced picture, its memory used again from one picture to the next as PictureAtSize does.
+Framebuffer keptReduced;
+
+int FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return static_cast<int>(q);
+}
+
+}  // namespace
+
+void DrawText(Framebuffer& picture, const std::string& text, int left, int top, uint8_t color) {
+    for (const char c : text) {
+        for (int row = 0; row < fontHeight; ++row) {
+            const uint8_t bits = FontRow(c, row);
+            const int y = top + row;
+            if (bits == 0 || y < 0 || y >= picture.height) continue;
+            for (int column = 0; column < fontWidth; ++column) {
+                const int x = left + column;
+                if ((bits & (0x80 >> column)) && x >= 0 && x < picture.width) {
+                    picture.Set(x, y, color);
+                }
+            }
+        }
+        left += fontWidth;
+    }
+}
+
+const Framebuffer& ScreenAtSize(const ScreenLayers& screen, PictureSize size) {
+    const bool reduced = size.width < screen.pixels.width || size.height < screen.pixels.height;
+    if (!reduced || screen.texts == nullptr || screen.lines.width <= 0 ||
+        screen.lines.height <= 0) {
+        return PictureAtSize(screen.pixels, size);
+    }
+    Framebuffer& picture = keptReduced;
+    ScalePictureInto(screen.lines, size, picture);
+    // Texts keep apart across by half a character: with the blank columns either side of the
+    // glyphs that leaves 7 black pixels, over twice the room between the letters of one text.
+    std::vector<LabelBox> written;
+    for (const ScreenText& text : *screen.texts) {
+        if (text.text.empty()) continue;
+        const LabelBox box{
+            FloorDiv(static_cast<long long>(text.x) * size.width, screen.lines.width),
+            FloorDiv(static_cast<long long>(text.y) * size.height, screen.lines.height),
+            static_cast<int>(text.text.size()) * fontWidth, fontHeight};
+        if (!ClearOfLabels(written, box, fontWidth / 2)) continue;
+        written.push_back(box);
+        DrawText(picture, text.text, box.left, box.top, text.color);
+    }
+    return picture;
+}
