@@ -35,4 +35,16 @@ TEST(LabelChoice, KeepsAGapAcrossAndMayTouchAboveAndBelow) {
     EXPECT_FALSE(ClearOfLabels(two, {12, 0, 3, 1}, 1)) << "any kept label counts";
 }
 
+// Rounded down, so that a label beginning before the edge stays before it when scaled.
+TEST(LabelChoice, ScaledPlacesRoundDown) {
+    const int cases[][4] = {
+        // at, picture side, screen side, place
+        {0, 399, 640, 0},   {348, 399, 640, 216}, {639, 399, 640, 398},  {-20, 399, 640, -13},
+        {-4, 299, 480, -3}, {-1, 80, 640, -1},    {320, 1280, 640, 640},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScaledLabelPlace(c[0], c[1], c[2]), c[3]) << c[0] << " of " << c[2];
+    }
+}
+
 }  // namespace

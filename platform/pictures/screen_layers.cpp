@@ -9,12 +9,6 @@ namespace {
 // The reduced picture, its memory used again from one picture to the next as PictureAtSize does.
 Framebuffer keptReduced;
 
-int FloorDiv(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return static_cast<int>(q);
-}
-
 }  // namespace
 
 void DrawText(Framebuffer& picture, const std::string& text, int left, int top, uint8_t color) {
@@ -47,10 +41,9 @@ const Framebuffer& ScreenAtSize(const ScreenLayers& screen, PictureSize size) {
     std::vector<LabelBox> written;
     for (const ScreenText& text : *screen.texts) {
         if (text.text.empty()) continue;
-        const LabelBox box{
-            FloorDiv(static_cast<long long>(text.x) * size.width, screen.lines.width),
-            FloorDiv(static_cast<long long>(text.y) * size.height, screen.lines.height),
-            static_cast<int>(text.text.size()) * fontWidth, fontHeight};
+        const LabelBox box{ScaledLabelPlace(text.x, size.width, screen.lines.width),
+                           ScaledLabelPlace(text.y, size.height, screen.lines.height),
+                           static_cast<int>(text.text.size()) * fontWidth, fontHeight};
         if (!ClearOfLabels(written, box, fontWidth / 2)) continue;
         written.push_back(box);
         DrawText(picture, text.text, box.left, box.top, text.color);

@@ -127,12 +127,6 @@ void FillAscii(const Framebuffer& lines, TextPicture& picture) {
     }
 }
 
-int FloorDiv(long long a, long long b) {
-    long long q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return static_cast<int>(q);
-}
-
 // Whether a text of length cells fits at column, row: clear of the texts placed with a blank
 // cell on either side, and of lit cells, except, where coverOthers, of cells where nothing of
 // ownColor is lit.
@@ -153,8 +147,8 @@ void PlaceText(const ScreenText& text, int screenWidth, int screenHeight,
                std::vector<LabelBox>& placed, TextPicture& picture) {
     const int length = static_cast<int>(text.text.size());
     if (length == 0 || length > picture.columns) return;
-    int column = FloorDiv(static_cast<long long>(text.x) * picture.columns, screenWidth);
-    int row = FloorDiv(static_cast<long long>(text.y) * picture.rows, screenHeight);
+    int column = ScaledLabelPlace(text.x, picture.columns, screenWidth);
+    int row = ScaledLabelPlace(text.y, picture.rows, screenHeight);
     // A label half beyond the edge is moved in whole: cut, "-20.0" would read "0.0".
     column = std::clamp(column, 0, picture.columns - length);
     row = std::clamp(row, 0, picture.rows - 1);
