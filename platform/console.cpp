@@ -48,6 +48,10 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
     LineView view;
     view.startColumn = cursorColumn;
     view.width = WindowWidth();
+    // A terminal without escapes is shown the line by echo and backspaces; output that is no
+    // terminal is not shown the typing at all.
+    const bool echo = !draw && OutputIsTerminal();
+    PlainView plain;
     for (;;) {
         Key key;
         ReadEvent(key, -1);
@@ -56,10 +60,12 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
         if (outcome == EditOutcome::Editing) {
             if (editor.refused) WriteOutput("\a");
             if (draw) WriteOutput(RedrawLine(editor, view));
+            if (echo) WriteOutput(EchoLine(editor, plain));
             FlushOutput();
             continue;
         }
         if (draw) WriteOutput(MoveToLineEnd(editor, view));
+        if (echo) WriteOutput(EchoToLineEnd(plain));
         WriteLineEnd();
         if (outcome == EditOutcome::EndOfInput) {
             line.clear();

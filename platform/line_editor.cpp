@@ -200,3 +200,36 @@ std::string MoveToLineEnd(const LineEditor& editor, LineView& view) {
     view.cursorRow = endRow;
     return out;
 }
+
+std::string EchoLine(const LineEditor& editor, PlainView& view) {
+    const std::string& shown = view.shown;
+    const std::string& text = editor.text;
+    // The two agree up to a character's start; from there on the terminal is written anew.
+    size_t common = 0;
+    while (common < shown.size() && common < text.size() && shown[common] == text[common]) ++common;
+    while (common > 0 && ((common < shown.size() && IsContinuation(shown[common])) ||
+                          (common < text.size() && IsContinuation(text[common]))))
+        --common;
+    std::string out;
+    if (view.cursor > common)
+        out.append(CharacterCount(shown.substr(common), view.cursor - common), '\b');
+    else
+        out += shown.substr(view.cursor, common - view.cursor);
+    out += text.substr(common);
+    // What the longer old text still shows past the new end is blanked.
+    const int left = CharacterCount(shown, shown.size()) - CharacterCount(text, text.size());
+    if (left > 0) {
+        out.append(left, ' ');
+        out.append(left, '\b');
+    }
+    out.append(CharacterCount(text.substr(editor.cursor), text.size() - editor.cursor), '\b');
+    view.shown = text;
+    view.cursor = editor.cursor;
+    return out;
+}
+
+std::string EchoToLineEnd(PlainView& view) {
+    std::string out = view.shown.substr(view.cursor);
+    view.cursor = view.shown.size();
+    return out;
+}

@@ -35,5 +35,19 @@ std::string RedrawLine(const LineEditor& editor, LineView& view);
 // The bytes that move the cursor from its place to the end of the line.
 std::string MoveToLineEnd(const LineEditor& editor, LineView& view);
 
+// What a terminal without escape sequences shows of the line: the text written since the line
+// began, and the cursor as a byte offset into it.
+struct PlainView {
+    std::string shown;
+    size_t cursor = 0;
+};
+
+// The bytes that bring such a terminal from what it shows to the line, in printable characters,
+// blanks and backspaces alone: typing echoes the character, Backspace at the end is "\b \b".
+// Updates the view.
+std::string EchoLine(const LineEditor& editor, PlainView& view);
+// The bytes that move the cursor of such a terminal to the end of the line.
+std::string EchoToLineEnd(PlainView& view);
+
 // Number of characters in UTF-8 text.
 int CharacterCount(const std::string& text, size_t end);

@@ -502,6 +502,47 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, DialogueFileOfFormulas,
                              return std::string(info.param.name);
                          });
 
+struct DumbTypingCase {
+    const char* name;
+    const char* typed;
+    const char* echo;  // what follows the prompt
+    const char* row;   // the prompt's row once the line is taken
+};
+
+void PrintTo(const DumbTypingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DialogueDumbTerminal : public ProgramFixture,
+                             public testing::WithParamInterface<DumbTypingCase> {};
+
+// TERM=dumb in a real terminal: what is typed is shown without any escape sequence.
+TEST_P(DialogueDumbTerminal, ShowsWhatIsTyped) {
+    terminal.environment = {{"TERM", "dumb"}, {"LANG", "C.UTF-8"}};
+    Type(GetParam().typed);
+    Type("q");
+    Type("\r");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(output.find('\x1b'), std::string::npos);
+    EXPECT_EQ(Count(formulaPrompt + std::string(GetParam().echo) + "\n"), 1);
+    const size_t lineEnd = output.find('\n', output.find(formulaPrompt));
+    ASSERT_NE(lineEnd, std::string::npos);
+    VtScreen screen(terminal.window.columns, terminal.window.rows);
+    screen.Feed(output.substr(0, lineEnd));
+    EXPECT_EQ(screen.Row(screen.CursorRow()), GetParam().row) << screen.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, DialogueDumbTerminal,
+    testing::Values(
+        DumbTypingCase{"typing", "sin(x)\r", "sin(x)", "f(x):=sin(x)"},
+        DumbTypingCase{"backspace", "sinx\x7f(x)\r", "sinx\b \b(x)", "f(x):=sin(x)"},
+        DumbTypingCase{"left_then_insert", "sin()\x1b[Dx\r", "sin()\bx)\b)", "f(x):=sin(x)"},
+        DumbTypingCase{"ctrl_u", "cos\x15sin(x)\r", "cos\b\b\b   \b\b\bsin(x)", "f(x):=sin(x)"}),
+    [](const testing::TestParamInfo<DumbTypingCase>& info) {
+        return std::string(info.param.name);
+    });
+
 struct PlainCase {
     const char* name;
     bool inputTerminal;

@@ -127,4 +127,58 @@ TEST(LineEditor, LineEndingAtTheMarginKeepsItsLastCharacter) {
     EXPECT_EQ(screen.CursorColumn(), 1);
 }
 
+// Keys on a terminal without escapes: each key's bytes, the line shown after all of them and the
+// cursor's column.
+struct EchoCase {
+    const char* name;
+    std::vector<std::string> keys;
+    std::vector<std::string> bytes;  // written for each key
+    const char* row;
+    int cursorColumn;
+};
+
+void PrintTo(const EchoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlainEcho : public testing::TestWithParam<EchoCase> {};
+
+TEST_P(PlainEcho, ShowsTheLineWithoutEscapes) {
+    std::vector<std::string> history{"cos(x)"};
+    LineEditor editor;
+    StartEditing(editor, &history, 80);
+    PlainView view;
+    VtScreen screen(80, 3);
+    screen.Feed("f(x):=");
+    std::vector<std::string> written;
+    for (const std::string& bytes : GetParam().keys) {
+        Type(editor, bytes);
+        written.push_back(EchoLine(editor, view));
+        EXPECT_EQ(written.back().find('\x1b'), std::string::npos);
+        screen.Feed(written.back());
+    }
+    if (!GetParam().bytes.empty()) {
+        EXPECT_EQ(written, GetParam().bytes);
+    }
+    EXPECT_EQ(screen.Row(1), GetParam().row);
+    EXPECT_EQ(screen.CursorColumn(), GetParam().cursorColumn);
+    screen.Feed(EchoToLineEnd(view));
+    EXPECT_EQ(screen.Row(1), GetParam().row);
+    EXPECT_EQ(screen.CursorColumn(), 7 + CharacterCount(editor.text, editor.text.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlainEcho,
+    testing::Values(
+        EchoCase{"typing", {"s", "i", "n"}, {"s", "i", "n"}, "f(x):=sin", 10},
+        EchoCase{
+            "backspace", {"s", "i", "\x7f", "\x7f"}, {"s", "i", "\b \b", "\b \b"}, "f(x):=", 7},
+        EchoCase{"left_and_insert", {"sn", "\x1b[D", "i"}, {"sn", "\b", "in\b"}, "f(x):=sin", 9},
+        EchoCase{"backspace_inside", {"sixn", "\x1b[D", "\x7f"}, {}, "f(x):=sin", 9},
+        EchoCase{"home_and_ctrl_k", {"sin(x)", "\x01", "\x0b"}, {}, "f(x):=", 7},
+        EchoCase{"ctrl_w", {"sin x  cos", "\x17"}, {}, "f(x):=sin x", 14},
+        EchoCase{"history", {"sin(x)+1", "\x1b[A"}, {}, "f(x):=cos(x)", 13},
+        EchoCase{"two_byte_character", {"x\xc5\xa1", "\x1b[D", "\x7f"}, {}, "f(x):=\xc5\xa1", 7}),
+    [](const testing::TestParamInfo<EchoCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -289,6 +289,28 @@ INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryPlain,
                              return std::string(info.param.name);
                          });
 
+// TERM=dumb on a real terminal, whose own echo is off while a line is edited: the program shows
+// the typing itself, Backspace included, without escape sequences.
+TEST_F(ProgramBinary, DumbTerminalShowsWhatIsTyped) {
+    Child child;
+    Start(child, Launch{{{"TERM", "dumb"}}, true, true});
+    ASSERT_TRUE(WaitForPrompts(child, 1)) << child.received;
+    ASSERT_EQ(write(child.output, "sinx\x7f(x)\r", 9), 9);
+    ASSERT_TRUE(WaitForOutput(child, [](const std::string& out) {
+        return out.find('*', out.find(prompt)) != std::string::npos;
+    })) << child.received;
+    ASSERT_EQ(write(child.output, "q", 1), 1);
+    ASSERT_TRUE(WaitForPrompts(child, 2)) << child.received;
+    ASSERT_EQ(write(child.output, "\r", 1), 1);
+    const Outcome outcome = Finish(child);
+    ASSERT_FALSE(outcome.gaveUp);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(child.received.find('\x1b'), std::string::npos) << child.received;
+    EXPECT_NE(child.received.find(std::string(prompt) + "sinx\b \b(x)\r\n"), std::string::npos)
+        << child.received;
+}
+
 TEST_F(ProgramBinary, LinesFromAPipeAreTakenAsTheyCome) {
     Child child;
     Start(child);
