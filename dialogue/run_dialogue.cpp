@@ -1,8 +1,10 @@
 #include "dialogue/dialogue.h"
+#include "platform/display.h"
 #include "platform/terminal.h"
 #include "plot/plot.h"
 
 void RunDialogue() {
+    WarnOfUnknownDisplaySetting();
     zoom = 16;
     quitRequested = false;
     for (;;) {

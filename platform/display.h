@@ -10,8 +10,13 @@
 
 enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty };
 
-// The display for this run: KRIVKA_DISPLAY if set, else asks the terminal at the first call.
+// The display for this run: KRIVKA_DISPLAY if set (in any case), else asks the terminal at the
+// first call.
 DisplayKind ChooseDisplay();
+
+// Says on the standard error stream when KRIVKA_DISPLAY holds a value it does not name; the
+// display is then chosen as for auto.
+void WarnOfUnknownDisplaySetting();
 
 // Pixel size of one character cell: TIOCGWINSZ where plausible, else the terminal's reply,
 // else 10x20.

@@ -1,6 +1,7 @@
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/display.h"
@@ -23,6 +24,13 @@ struct DisplayChoice {
 
 DisplayChoice choice;
 
+bool SameWord(const char* value, const char* word) {
+    for (; *value != '\0' && *word != '\0'; ++value, ++word) {
+        if (std::tolower(static_cast<unsigned char>(*value)) != *word) return false;
+    }
+    return *value == *word;
+}
+
 bool Named(const char* value, DisplayKind& kind) {
     struct Name {
         const char* text;
@@ -33,7 +41,7 @@ bool Named(const char* value, DisplayKind& kind) {
                           {"braille", DisplayKind::Braille},
                           {"ascii", DisplayKind::Ascii}};
     for (const Name& name : names) {
-        if (std::strcmp(value, name.text) == 0) {
+        if (SameWord(value, name.text)) {
             kind = name.kind;
             return true;
         }
@@ -142,6 +150,14 @@ DisplayKind DecideDisplay() {
 }
 
 }  // namespace
+
+void WarnOfUnknownDisplaySetting() {
+    const char* value = Environment("KRIVKA_DISPLAY");
+    DisplayKind kind;
+    if (value == nullptr || *value == '\0' || SameWord(value, "auto") || Named(value, kind)) return;
+    WriteErrorLine(std::string("krivka: KRIVKA_DISPLAY=") + value +
+                   " is not one of kitty, sixel, braille, ascii, auto; choosing by the terminal");
+}
 
 DisplayKind ChooseDisplay() {
     if (!choice.chosen) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +48,11 @@ void PrepareRestoreBytes() {
 }
 
 }  // namespace
+
+void TerminalBackend::WriteError(const char* data, size_t length) {
+    std::fwrite(data, 1, length, stderr);
+    std::fflush(stderr);
+}
 
 TerminalBackend& Terminal() {
     if (backend == nullptr) {
@@ -111,6 +117,13 @@ void FlushOutput() {
         state.outputBroken = true;
         EndProgram(141);
     }
+}
+
+void WriteErrorLine(std::string_view line) {
+    FlushOutput();
+    std::string bytes(line);
+    bytes += '\n';
+    Terminal().WriteError(bytes.data(), bytes.size());
 }
 
 void EnterRawMode() {

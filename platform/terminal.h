@@ -18,6 +18,8 @@ class TerminalBackend {
     virtual const char* Environment(const char* name) = 0;
     // Writes everything; false when the output is gone.
     virtual bool Write(const char* data, size_t length) = 0;
+    // Writes to the standard error stream, unbuffered.
+    virtual void WriteError(const char* data, size_t length);
     // Waits at most timeoutMs (negative: without limit) for input. Returns the number of bytes
     // read, 0 when the time ran out, -1 at the end of input.
     virtual int Read(char* buffer, int capacity, int timeoutMs) = 0;
@@ -44,6 +46,8 @@ const char* Environment(const char* name);
 // Buffered output, written in one piece by FlushOutput.
 void WriteOutput(std::string_view bytes);
 void FlushOutput();
+// One line on the standard error stream, after the output written so far.
+void WriteErrorLine(std::string_view line);
 
 // Raw mode without echo for the line editor and the key wait; off again by RestoreTerminal.
 void EnterRawMode();

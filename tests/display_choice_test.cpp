@@ -148,6 +148,46 @@ INSTANTIATE_TEST_SUITE_P(
                   true, DisplayKind::Ascii}),
     [](const testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.name); });
 
+struct SettingCase {
+    const char* value;
+    DisplayKind kind;  // in a terminal that answers with Sixel
+    bool warned;
+};
+
+void PrintTo(const SettingCase& c, std::ostream* out) {
+    *out << c.value;
+}
+
+class DisplaySetting : public DisplayChoiceTest, public testing::WithParamInterface<SettingCase> {};
+
+TEST_P(DisplaySetting, NamesTheDisplayInAnyCaseOrIsReported) {
+    terminal.environment["KRIVKA_DISPLAY"] = GetParam().value;
+    Answer({"\x1b[?62;4c"});
+    WarnOfUnknownDisplaySetting();
+    const std::string warning =
+        std::string("krivka: KRIVKA_DISPLAY=") + GetParam().value +
+        " is not one of kitty, sixel, braille, ascii, auto; choosing by the "
+        "terminal\n";
+    EXPECT_EQ(terminal.errors, GetParam().warned ? warning : "");
+    EXPECT_EQ(terminal.output, "");
+    EXPECT_EQ(ChooseDisplay(), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, DisplaySetting,
+                         testing::Values(SettingCase{"KITTY", DisplayKind::Kitty, false},
+                                         SettingCase{"Sixel", DisplayKind::Sixel, false},
+                                         SettingCase{"BRAILLE", DisplayKind::Braille, false},
+                                         SettingCase{"Ascii", DisplayKind::Ascii, false},
+                                         SettingCase{"AUTO", DisplayKind::Sixel, false},
+                                         SettingCase{"", DisplayKind::Sixel, false},
+                                         SettingCase{"foo", DisplayKind::Sixel, true},
+                                         SettingCase{"sixels", DisplayKind::Sixel, true},
+                                         SettingCase{"kit", DisplayKind::Sixel, true}),
+                         [](const testing::TestParamInfo<SettingCase>& info) {
+                             return std::to_string(info.index) + "_" +
+                                    (*info.param.value != '\0' ? info.param.value : "empty");
+                         });
+
 TEST_F(DisplayChoiceTest, AutoAsksTheTerminal) {
     terminal.environment["KRIVKA_DISPLAY"] = "auto";
     Answer({"\x1b[?62;4c"});

@@ -228,6 +228,184 @@ class ProgramBinary : public testing::Test {
     std::string directory;
 };
 
+// A run that needs no input: standard input is /dev/null, the two output streams are kept apart.
+struct QuickRun {
+    Outcome outcome;
+    std::string output;
+    std::string errors;
+};
+
+QuickRun RunProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment = {}) {
+    QuickRun run;
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipes";
+        return run;
+    }
+    std::vector<std::string> words{"krivka"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string(*variable).rfind("KRIVKA_", 0) != 0) variables.push_back(*variable);
+    }
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int none = open("/dev/null", O_RDONLY);
+        if (none < 0 || chdir(directory.c_str()) != 0) _exit(126);
+        dup2(none, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        execve(KRIVKA_BINARY, argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    pollfd streams[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&run.output, &run.errors};
+    const long long deadline = NowMs() + giveUpMs;
+    int open = 2;
+    while (open > 0 && NowMs() < deadline) {
+        if (poll(streams, 2, 100) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(streams[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<size_t>(n));
+            } else {
+                close(streams[i].fd);
+                streams[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    if (open > 0) {
+        kill(pid, SIGKILL);
+        run.outcome.gaveUp = true;
+    }
+    waitpid(pid, &status, 0);
+    for (const pollfd& stream : streams) {
+        if (stream.fd >= 0) close(stream.fd);
+    }
+    run.outcome.exited = !run.outcome.gaveUp && WIFEXITED(status);
+    if (run.outcome.exited) run.outcome.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::vector<std::string> inOutput;  // each on standard output
+    bool refused;                       // one line on standard error naming --help
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramBinaryArguments : public ProgramBinary,
+                               public testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(ProgramBinaryArguments, AnswerOrAreRefusedWithoutTheDialogue) {
+    const QuickRun run = RunProgram(directory, GetParam().arguments);
+    ASSERT_FALSE(run.outcome.gaveUp);
+    ASSERT_TRUE(run.outcome.exited);
+    EXPECT_EQ(run.outcome.exitCode, GetParam().exitCode);
+    EXPECT_EQ(run.output.find(prompt), std::string::npos) << "the dialogue ran";
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+    for (const std::string& part : GetParam().inOutput)
+        EXPECT_NE(run.output.find(part), std::string::npos) << part << " missing in:\n"
+                                                            << run.output;
+    if (GetParam().refused) {
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(Count(run.errors, "\n"), 1) << run.errors;
+        EXPECT_TRUE(run.errors.ends_with("\n"));
+        EXPECT_NE(run.errors.find("--help"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.rfind("krivka: ", 0), 0u) << run.errors;
+    } else {
+        EXPECT_EQ(run.errors, "");
+        EXPECT_TRUE(run.output.ends_with("\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, ProgramBinaryArguments,
+    testing::Values(ArgumentCase{"help",
+                                 {"--help"},
+                                 0,
+                                 {"Usage: krivka", "z changes the scale", "Enter alone quits",
+                                  "any\nkey closes the graph",
+                                  "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|auto", "man krivka"},
+                                 false},
+                    ArgumentCase{
+                        "version", {"--version"}, 0, {"krivka " KRIVKA_VERSION "\n"}, false},
+                    ArgumentCase{"unknown_option", {"--verbose"}, 2, {}, true},
+                    ArgumentCase{"short_option", {"-h"}, 2, {}, true},
+                    ArgumentCase{"a_formula", {"sin(x)"}, 2, {}, true},
+                    ArgumentCase{"help_and_a_word", {"--help", "x"}, 2, {}, true}),
+    [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramBinary, VersionIsTheWholeOutput) {
+    const QuickRun run = RunProgram(directory, {"--version"});
+    EXPECT_EQ(run.output, "krivka " KRIVKA_VERSION "\n");
+}
+
+struct DisplaySettingCase {
+    const char* name;
+    const char* value;
+    bool warned;
+    const char* picture;  // what the picture in the pipe holds
+};
+
+void PrintTo(const DisplaySettingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramBinaryDisplaySetting : public ProgramBinary,
+                                    public testing::WithParamInterface<DisplaySettingCase> {};
+
+// Into a pipe the terminal cannot be asked, so an unknown value gives the plain text picture.
+TEST_P(ProgramBinaryDisplaySetting, IsTakenInAnyCaseOrReportedBeforeTheIntro) {
+    Child child;
+    Start(child, Launch{{{"KRIVKA_DISPLAY", GetParam().value}}, false, false});
+    ASSERT_TRUE(Send(child, "sin(x)\n"));
+    CloseInput(child);
+    const Outcome outcome = Finish(child);
+    ASSERT_FALSE(outcome.gaveUp);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0);
+    const std::string warning = std::string("krivka: KRIVKA_DISPLAY=") + GetParam().value +
+                                " is not one of kitty, sixel, braille, ascii, auto; choosing by "
+                                "the terminal\n";
+    // Standard error and output share the pipe: the warning comes first of all.
+    EXPECT_EQ(child.received.rfind(warning, 0) == 0, GetParam().warned) << child.received;
+    EXPECT_EQ(Count(child.received, "KRIVKA_DISPLAY"), GetParam().warned ? 1 : 0);
+    const size_t first = child.received.find(prompt);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(child.received.find(GetParam().picture, first), std::string::npos) << child.received;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryDisplaySetting,
+                         testing::Values(DisplaySettingCase{"unknown", "foo", true, "y +15.0"},
+                                         DisplaySettingCase{"misspelt", "sixle", true, "y +15.0"},
+                                         DisplaySettingCase{"upper_case", "SIXEL", false,
+                                                            "\x1bP0;0;0q"},
+                                         DisplaySettingCase{"auto", "Auto", false, "y +15.0"}),
+                         [](const testing::TestParamInfo<DisplaySettingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 class ProgramBinaryHelp : public ProgramBinary,
                           public testing::WithParamInterface<HelpErrorCase> {};
 

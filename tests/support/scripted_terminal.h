@@ -22,6 +22,7 @@ class ScriptedTerminal : public TerminalBackend {
     WindowSize window{80, 25, 0, 0};
     std::deque<InputChunk> input;
     std::string output;
+    std::string errors;  // the standard error stream
     long long clock = 0;
     bool resizePending = false;
     bool rawMode = false;
@@ -37,6 +38,7 @@ class ScriptedTerminal : public TerminalBackend {
     bool InForeground() override { return foreground; }
     const char* Environment(const char* name) override;
     bool Write(const char* data, size_t length) override;
+    void WriteError(const char* data, size_t length) override { errors.append(data, length); }
     int Read(char* buffer, int capacity, int timeoutMs) override;
     bool GetWindowSize(WindowSize& size) override;
     void SetRawMode(bool raw) override { rawMode = raw; }
