@@ -135,6 +135,62 @@ std::string ExampleName(const testing::TestParamInfo<Example>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Help, HelpExample, testing::ValuesIn(examples), ExampleName);
 
+// The names people type first, and the ones the help gives instead.
+struct OtherName {
+    const char* typed;
+    const char* instead;
+    const char* inHelp;
+    Real (*meaning)(Real);
+};
+
+void PrintTo(const OtherName& name, std::ostream* out) {
+    *out << name.typed;
+}
+
+class HelpOtherName : public testing::TestWithParam<OtherName> {};
+
+// Each sample where the formula has a value, and no sample where the meaning has none.
+bool Means(const Plotted& plotted, Real (*meaning)(Real)) {
+    if (plotted.ended || plotted.samples.empty()) return false;
+    for (const Sample& sample : plotted.samples) {
+        const Real expected = meaning(sample.x);
+        if (!std::isfinite(expected) ||
+            std::fabs(sample.y - expected) > 1e-9 * std::max<Real>(1, std::fabs(expected)))
+            return false;
+    }
+    return true;
+}
+
+TEST_P(HelpOtherName, IsWarnedOfWithTheNameToUse) {
+    const OtherName& name = GetParam();
+    EXPECT_NE(HelpText().find(name.inHelp), std::string::npos)
+        << "help.txt does not say: " << name.inHelp;
+    // The name typed first ends the program or draws something else...
+    const Plotted typed = Plot(name.typed);
+    EXPECT_FALSE(Means(typed, name.meaning)) << name.typed << " works after all";
+    // ...and the one the help gives draws what was meant.
+    const Plotted instead = Plot(name.instead);
+    EXPECT_FALSE(instead.ended);
+    EXPECT_EQ(instead.output, "");
+    EXPECT_TRUE(Means(instead, name.meaning)) << name.instead;
+    EXPECT_GE(instead.samples.size(), 150u);
+}
+
+const OtherName otherNames[] = {
+    {"sqrt(x)", "odm(x)", "odm, ne sqrt", [](Real x) { return std::sqrt(x); }},
+    {"ln(x)", "log(x)", "log, ne ln", [](Real x) { return std::log(x); }},
+    {"tg(x)", "tan(x)", "tan, ne tg", [](Real x) { return std::tan(x); }},
+    {"exp(x)", "e^x", "e^x, ne exp(x)", [](Real x) { return std::exp(x); }},
+    {"pi*x", "P*x", "P, ne pi", [](Real x) { return std::numbers::pi_v<Real> * x; }},
+    {"X^2", "x^2", "x, ne X", [](Real x) { return x * x; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Help, HelpOtherName, testing::ValuesIn(otherNames),
+                         [](const testing::TestParamInfo<OtherName>& info) {
+                             std::string word = info.param.typed;
+                             return word.substr(0, word.find_first_of("(*^"));
+                         });
+
 TEST(HelpExamples, SIsNotTheSine) {
     EXPECT_NE(HelpText().find("s(x) neni sinus"), std::string::npos);
     const Plotted plotted = Plot("s(x)");
@@ -179,6 +235,23 @@ TEST(HelpExamples, HelpFitsBelowTheIntro) {
     ASSERT_FALSE(lines.empty());
     EXPECT_LE(lines.size(), 14u);
     for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+}
+
+using HelpScreen = ProgramFixture;
+
+// The intro and the whole help on a terminal of 24 rows, the smallest usual one: nothing scrolls.
+TEST_F(HelpScreen, FitsTwentyFourRowsWithTheIntro) {
+    terminal.window = WindowSize{80, 24, 0, 0};
+    Type("\r");
+    EXPECT_EQ(Run(), 0);
+    std::vector<VtScreen> prompts = PromptScreens();
+    ASSERT_EQ(prompts.size(), 1u);
+    const VtScreen& screen = prompts[0];
+    EXPECT_EQ(screen.Row(1).rfind("krivka ", 0), 0u) << screen.Dump();
+    EXPECT_EQ(screen.Row(5), formulaPrompt);
+    const std::vector<std::string> help = HelpLines();
+    ASSERT_LE(help.size(), 15u);
+    EXPECT_EQ(Rows(screen, 10, 9 + static_cast<int>(help.size())), help) << screen.Dump();
 }
 
 }  // namespace
