@@ -1,15 +1,37 @@
 # Thin wrapper over CMake: `make run` starts krivka, `make test` builds and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+# Debian's packages the build needs besides a compiler and CMake; nothing is downloaded by the
+# build itself.
+PACKAGES := zlib1g-dev libgtest-dev
 
-.PHONY: all configure build run test bench clean
+.PHONY: all packages configure build run test bench install package clean
 
 all: build
+
+# Installs what is missing with apt-get when run as root; otherwise says the command to run.
+packages:
+	@command -v dpkg-query >/dev/null 2>&1 || exit 0; \
+	missing=""; \
+	for package in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}' $$package 2>/dev/null | grep -q 'ok installed' || \
+	        missing="$$missing $$package"; \
+	done; \
+	[ -z "$$missing" ] && exit 0; \
+	if [ "$$(id -u)" -eq 0 ]; then \
+	    echo "installing from Debian:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	else \
+	    echo "krivka needs Debian's packages:$$missing"; \
+	    echo "    sudo apt-get install$$missing"; \
+	    exit 1; \
+	fi
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD)
 
-configure: $(BUILD)/CMakeCache.txt
+configure: packages $(BUILD)/CMakeCache.txt
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,6 +47,16 @@ test: build
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target krivka_bench
 	./$(BUILD)/bench/krivka_bench
+
+# PREFIX/bin/krivka, PREFIX/share/krivka/help.txt, the man page and the documents; DESTDIR is
+# honoured by cmake --install as it is by make.
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target krivka
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# build/krivka_<version>_<arch>.deb, by CPack's DEB generator.
+package: build
+	cmake --build $(BUILD) -j $(JOBS) --target package
 
 clean:
 	rm -rf $(BUILD)

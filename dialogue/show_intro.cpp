@@ -1,3 +1,4 @@
+// The intro screen: title, help text, instructions and the formula prompt.
 #include <cstring>
 
 #include "dialogue/dialogue.h"
@@ -5,36 +6,7 @@
 #include "formula/formula.h"
 #include "platform/console.h"
 #include "platform/terminal.h"
-#include "platform/text_file.h"
 #include "plot/plot.h"
-
-namespace {
-
-[[noreturn]] void FailHelpFile(int ioResult) {
-    WriteText("Runtime error ");
-    WriteInteger(ioResult);
-    WriteText(": help.txt: ");
-    WriteText(IoErrorReason(ioResult));
-    WriteLineEnd();
-    EndProgram(ioResult);
-}
-
-}  // namespace
-
-void ShowHelp() {
-    TextFile help;
-    int ioResult = 0;
-    OpenTextFile(help, "help.txt", ioResult);
-    if (ioResult != 0) FailHelpFile(ioResult);
-    char line[textLineLength + 1];
-    while (!AtEndOfFile(help, ioResult)) {
-        ReadTextLine(help, line, ioResult);
-        if (ioResult != 0) break;
-        WriteLine(line);
-    }
-    CloseTextFile(help);
-    if (ioResult != 0) FailHelpFile(ioResult);
-}
 
 void ShowIntro() {
     for (;;) {

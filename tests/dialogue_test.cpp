@@ -120,7 +120,12 @@ TEST_P(DialogueHelpError, EndsWithTheRuntimeErrorAndItsNumber) {
         "Runtime error " + std::to_string(GetParam().exitCode) + ": help.txt: ";
     EXPECT_EQ(screen.Row(10).substr(0, start.size()), start) << screen.Dump();
     EXPECT_GT(screen.Row(10).size(), start.size()) << "no reason given";
-    EXPECT_EQ(screen.Row(11), "");
+    // A missing file names the folders looked in, which may take more rows.
+    int after = 11;
+    if (GetParam().trouble == HelpTrouble::Missing) {
+        while (after <= 25 && screen.Row(after - 1).size() == 80) ++after;
+    }
+    EXPECT_EQ(screen.Row(after), "") << screen.Dump();
     EXPECT_EQ(Count(formulaPrompt), 0);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -198,6 +199,7 @@ class ProgramBinary : public testing::Test {
         char* argv[] = {programName, nullptr};
         const int childInput = launch.inputFromTerminal ? out[1] : in[0];
         const bool controllingTerminal = launch.inputFromTerminal;
+        const std::string folder = workingFolder.empty() ? directory : workingFolder;
 
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -207,7 +209,7 @@ class ProgramBinary : public testing::Test {
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);
             for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
-            if (chdir(directory.c_str()) != 0) _exit(126);
+            if (chdir(folder.c_str()) != 0) _exit(126);
             if (controllingTerminal) {
                 setsid();
                 ioctl(out[1], TIOCSCTTY, 0);
@@ -215,7 +217,7 @@ class ProgramBinary : public testing::Test {
             dup2(childInput, STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
             dup2(out[1], STDERR_FILENO);
-            execve(KRIVKA_BINARY, argv, envp.data());
+            execve(program.c_str(), argv, envp.data());
             _exit(127);
         }
         child.pid = pid;
@@ -226,6 +228,9 @@ class ProgramBinary : public testing::Test {
     }
 
     std::string directory;
+    // What is started, and where: the built program, in the directory.
+    std::string program = KRIVKA_BINARY;
+    std::string workingFolder;
 };
 
 // A run that needs no input: standard input is /dev/null, the two output streams are kept apart.
@@ -685,5 +690,153 @@ INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryClosedOutput,
                          [](const testing::TestParamInfo<ClosedOutputCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// An install tree as `cmake --install` lays it out, with a copy of the built program and a
+// help.txt of its own, and an empty working directory beside it.
+class ProgramBinaryInstalled : public ProgramBinary {
+  protected:
+    ProgramBinaryInstalled() {
+        std::filesystem::create_directories(prefix + "/bin");
+        std::filesystem::create_directories(prefix + "/share/krivka");
+        std::filesystem::copy_file(KRIVKA_BINARY, prefix + "/bin/krivka");
+        std::filesystem::permissions(prefix + "/bin/krivka", std::filesystem::perms::owner_all);
+        WriteFile(InstalledHelp(), installedText + "\n");
+        std::filesystem::create_directory(empty);
+    }
+
+    static void WriteFile(const std::string& path, const std::string& text) {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << text;
+    }
+
+    std::string InstalledHelp() const { return prefix + "/share/krivka/help.txt"; }
+
+    // The installed program started in the empty folder, given an empty line: its outcome.
+    Outcome RunInstalled(Child& child, const std::string& folder) {
+        program = prefix + "/bin/krivka";
+        workingFolder = folder;
+        Start(child);
+        Send(child, "\n");
+        CloseInput(child);
+        return Finish(child);
+    }
+
+    const std::string prefix = directory + "/prefix";
+    const std::string empty = directory + "/empty";
+    const std::string installedText = "the installed help";
+};
+
+TEST_F(ProgramBinaryInstalled, ShowsTheInstalledHelpFromAnEmptyFolder) {
+    Child child;
+    const Outcome outcome = RunInstalled(child, empty);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(Count(child.received, installedText), 1) << child.received;
+    EXPECT_EQ(Count(child.received, prompt), 1);
+}
+
+TEST_F(ProgramBinaryInstalled, StillFindsItAfterThePrefixIsMoved) {
+    const std::string moved = directory + "/moved";
+    std::filesystem::rename(prefix, moved);
+    Child child;
+    program = moved + "/bin/krivka";
+    workingFolder = empty;
+    Start(child);
+    Send(child, "\n");
+    CloseInput(child);
+    const Outcome outcome = Finish(child);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(Count(child.received, installedText), 1) << child.received;
+}
+
+TEST_F(ProgramBinaryInstalled, AHelpInTheCurrentFolderComesFirst) {
+    WriteFile(empty + "/help.txt", "my own help\n");
+    Child child;
+    const Outcome outcome = RunInstalled(child, empty);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(Count(child.received, "my own help"), 1) << child.received;
+    EXPECT_EQ(Count(child.received, installedText), 0);
+}
+
+// A link to nothing is no file: the installed copy is read, as for a missing help.txt.
+TEST_F(ProgramBinaryInstalled, ALinkToNothingInTheCurrentFolderIsPassedOver) {
+    std::filesystem::create_symlink(directory + "/nothing", empty + "/help.txt");
+    Child child;
+    const Outcome outcome = RunInstalled(child, empty);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(Count(child.received, installedText), 1) << child.received;
+}
+
+// Neither copy there: error 2, and the line names both folders that were looked in.
+TEST_F(ProgramBinaryInstalled, WithoutEitherCopyNamesTheFoldersTried) {
+    std::filesystem::remove(InstalledHelp());
+    Child child;
+    const Outcome outcome = RunInstalled(child, empty);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 2);
+    const std::string canonicalEmpty = std::filesystem::canonical(empty).string();
+    const std::string canonicalShare = std::filesystem::canonical(prefix + "/share/krivka");
+    EXPECT_NE(child.received.find("Runtime error 2: help.txt: soubor neexistuje v " +
+                                  canonicalEmpty + " ani v " + canonicalShare + "\n"),
+              std::string::npos)
+        << child.received;
+    EXPECT_EQ(Count(child.received, prompt), 0);
+}
+
+TEST_F(ProgramBinaryInstalled, WithoutTheShareFolderNamesTheFoldersTried) {
+    std::filesystem::remove_all(prefix + "/share");
+    Child child;
+    const Outcome outcome = RunInstalled(child, empty);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_NE(child.received.find("Runtime error 2: help.txt: soubor neexistuje v "),
+              std::string::npos)
+        << child.received;
+    EXPECT_NE(child.received.find("/share/krivka\n"), std::string::npos) << child.received;
+}
+
+// An installed copy that is there but cannot be read is reported under its own path.
+TEST_F(ProgramBinaryInstalled, AnInstalledCopyThatIsAFolderIsReported) {
+    std::filesystem::remove(InstalledHelp());
+    std::filesystem::create_directory(InstalledHelp());
+    Child child;
+    const Outcome outcome = RunInstalled(child, empty);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 100);
+    const std::string path = std::filesystem::canonical(InstalledHelp()).string();
+    EXPECT_NE(child.received.find("Runtime error 100: " + path + ": "), std::string::npos)
+        << child.received;
+}
+
+class ProgramBinaryInstalledHelp : public ProgramBinaryInstalled,
+                                   public testing::WithParamInterface<HelpErrorCase> {};
+
+// A help.txt in the current folder that is there but cannot be read keeps its own error; only
+// a missing one gives way to the installed copy.
+TEST_P(ProgramBinaryInstalledHelp, TheCurrentFolderFirst) {
+    const std::string own = empty + "/help.txt";
+    WriteFile(own, "my own help\n");
+    if (!CauseHelpTrouble(own, GetParam().trouble))
+        GTEST_SKIP() << "access is never denied to root";
+    Child child;
+    const Outcome outcome = RunInstalled(child, empty);
+    ASSERT_TRUE(outcome.exited);
+    if (GetParam().trouble == HelpTrouble::Missing) {
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(Count(child.received, installedText), 1) << child.received;
+        return;
+    }
+    EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+    EXPECT_NE(child.received.find("Runtime error " + std::to_string(GetParam().exitCode) +
+                                  ": help.txt: "),
+              std::string::npos)
+        << child.received;
+    EXPECT_EQ(Count(child.received, installedText), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryInstalledHelp, HelpErrorCases(), HelpErrorCaseName);
 
 }  // namespace

@@ -1,0 +1,72 @@
+// The help text of the intro screen: help.txt from the current folder, else the installed copy.
+#include <cerrno>
+#include <string>
+
+#include <unistd.h>
+
+#include "dialogue/dialogue.h"
+#include "platform/console.h"
+#include "platform/installed_help.h"
+#include "platform/terminal.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// name is the file as the line names it; where is the rest of the reason, or empty.
+[[noreturn]] void FailHelpFile(int ioResult, const std::string& name, const std::string& where) {
+    WriteText("Runtime error ");
+    WriteInteger(ioResult);
+    WriteText((": " + name + ": " + IoErrorReason(ioResult) + where).c_str());
+    WriteLineEnd();
+    EndProgram(ioResult);
+}
+
+std::string CurrentFolder() {
+    std::string folder(256, '\0');
+    while (getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) return ".";
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    return folder;
+}
+
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of('/'));
+}
+
+// Opens help.txt. A help.txt in the current folder that exists but cannot be opened is not
+// passed over: its own error ends the program. Returns the name the errors of reading give.
+std::string OpenHelp(TextFile& help) {
+    int ioResult = 0;
+    OpenTextFile(help, "help.txt", ioResult);
+    if (ioResult == 0) return "help.txt";
+    if (ioResult != fileNotFound) FailHelpFile(ioResult, "help.txt", "");
+    const std::string installed = InstalledHelpPath();
+    std::string tried = " v " + CurrentFolder();
+    if (!installed.empty()) {
+        OpenTextFile(help, installed.c_str(), ioResult);
+        if (ioResult == 0) return installed;
+        // A prefix without share/krivka, or with a file in its place, has no copy either.
+        if (ioResult != fileNotFound && ioResult != pathNotFound)
+            FailHelpFile(ioResult, installed, "");
+        tried += " ani v " + FolderOf(installed);
+    }
+    FailHelpFile(fileNotFound, "help.txt", tried);
+}
+
+}  // namespace
+
+void ShowHelp() {
+    TextFile help;
+    const std::string name = OpenHelp(help);
+    int ioResult = 0;
+    char line[textLineLength + 1];
+    while (!AtEndOfFile(help, ioResult)) {
+        ReadTextLine(help, line, ioResult);
+        if (ioResult != 0) break;
+        WriteLine(line);
+    }
+    CloseTextFile(help);
+    if (ioResult != 0) FailHelpFile(ioResult, name, "");
+}
