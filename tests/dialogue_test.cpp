@@ -123,7 +123,9 @@ TEST_P(DialogueHelpError, EndsWithTheRuntimeErrorAndItsNumber) {
     // A missing file names the folders looked in, which may take more rows.
     int after = 11;
     if (GetParam().trouble == HelpTrouble::Missing) {
-        while (after <= 25 && screen.Row(after - 1).size() == 80) ++after;
+        const std::vector<std::string> line = WrappedRows(MissingHelpLine(), 80);
+        after = 10 + static_cast<int>(line.size());
+        EXPECT_EQ(Rows(screen, 10, after - 1), line) << screen.Dump();
     }
     EXPECT_EQ(screen.Row(after), "") << screen.Dump();
     EXPECT_EQ(Count(formulaPrompt), 0);
@@ -413,9 +415,14 @@ TEST_P(DialogueWayOut, LeavesACleanAreaBelowTheLastLine) {
     EXPECT_EQ(screen.ColorAt(1, shell), 0) << "colours left set";
     for (int row = shell + 1; row <= GetParam().window.rows; ++row)
         EXPECT_EQ(screen.Row(row), "") << "row " << row << " left over:\n" << screen.Dump();
-    const int count = static_cast<int>(GetParam().lastRows.size());
+    std::vector<std::string> lastRows = GetParam().lastRows;
+    // The line of a missing help.txt goes on with the folders looked in, which vary.
+    if (GetParam().withoutHelp)
+        lastRows = WrappedRows(MissingHelpLine(), GetParam().window.columns);
+    ASSERT_EQ(lastRows.front().rfind(GetParam().lastRows.front(), 0), 0u);
+    const int count = static_cast<int>(lastRows.size());
     ASSERT_GT(shell, count) << screen.Dump();
-    EXPECT_EQ(Rows(screen, shell - count, shell - 1), GetParam().lastRows) << screen.Dump();
+    EXPECT_EQ(Rows(screen, shell - count, shell - 1), lastRows) << screen.Dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(

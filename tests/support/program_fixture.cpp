@@ -11,6 +11,7 @@
 #include "formula/formula.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/installed_help.h"
 #include "plot/plot.h"
 
 namespace {
@@ -97,6 +98,23 @@ void ProgramFixture::RemoveHelp() {
 
 std::string ProgramFixture::WorkPath(const std::string& name) const {
     return directory + "/" + name;
+}
+
+std::string ProgramFixture::MissingHelpLine() const {
+    const std::string installed = InstalledHelpPath();
+    return "Runtime error 2: help.txt: soubor neexistuje v " +
+           std::filesystem::canonical(directory).string() + " ani v " +
+           installed.substr(0, installed.rfind('/'));
+}
+
+std::vector<std::string> WrappedRows(const std::string& line, int columns) {
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < line.size(); at += static_cast<size_t>(columns)) {
+        std::string row = line.substr(at, static_cast<size_t>(columns));
+        row.erase(row.find_last_not_of(' ') + 1);
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 int ProgramFixture::Run() {

@@ -29,6 +29,9 @@ class ProgramFixture : public testing::Test {
     void RemoveHelp();
     // A path inside the working directory.
     std::string WorkPath(const std::string& name) const;
+    // The line that ends the program when neither the working directory nor the test program's
+    // install tree has a help.txt: it names both folders.
+    std::string MissingHelpLine() const;
 
     // Types the bytes, after delayMs of virtual time.
     void Type(const std::string& bytes, int delayMs = 0) { terminal.Type(bytes, delayMs); }
@@ -59,6 +62,9 @@ class ProgramFixture : public testing::Test {
 
     std::string directory;
 };
+
+// The rows a line takes in a window of the given width, as Row gives them.
+std::vector<std::string> WrappedRows(const std::string& line, int columns);
 
 // Rows first..last of the screen.
 std::vector<std::string> Rows(const VtScreen& screen, int first, int last);
