@@ -1,4 +1,5 @@
-// The help text of the intro screen: help.txt from the current folder, else the installed copy.
+// The help text of the intro screen: help.txt from the current folder, else the installed copy,
+// shown safely and only as far as the window has room.
 #include <cerrno>
 #include <string>
 
@@ -7,10 +8,14 @@
 #include "dialogue/dialogue.h"
 #include "platform/console.h"
 #include "platform/installed_help.h"
+#include "platform/shown_text.h"
 #include "platform/terminal.h"
 #include "platform/text_file.h"
 
 namespace {
+
+// The help starts at row 10.
+constexpr int firstHelpRow = 10;
 
 // name is the file as the line names it; where is the rest of the reason, or empty.
 [[noreturn]] void FailHelpFile(int ioResult, const std::string& name, const std::string& where) {
@@ -57,15 +62,26 @@ std::string OpenHelp(TextFile& help) {
 
 }  // namespace
 
+// Writes the lines that fit whole from row 10 to the window's last row, so that the screen
+// never scrolls: the last of them gets no line end. Only that many lines are read.
 void ShowHelp() {
     TextFile help;
     const std::string name = OpenHelp(help);
+    int columns = 0;
+    int rows = 0;
+    TextWindowSize(columns, rows);
+    int rowsLeft = rows - firstHelpRow + 1;
     int ioResult = 0;
     char line[textLineLength + 1];
-    while (!AtEndOfFile(help, ioResult)) {
-        ReadTextLine(help, line, ioResult);
+    while (rowsLeft > 0 && !AtEndOfFile(help, ioResult)) {
+        const int length = ReadTextLine(help, line, ioResult);
         if (ioResult != 0) break;
-        WriteLine(line);
+        const std::string shown = ShowableText(std::string_view(line, length));
+        const int taken = TextRows(shown, columns);
+        if (taken > rowsLeft) break;
+        rowsLeft -= taken;
+        WriteText(shown.c_str());
+        if (rowsLeft > 0 || !OutputUsesEscapes()) WriteLineEnd();
     }
     CloseTextFile(help);
     if (ioResult != 0) FailHelpFile(ioResult, name, "");

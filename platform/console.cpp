@@ -118,6 +118,13 @@ void WriteLine(const char* text) {
     WriteLineEnd();
 }
 
+void TextWindowSize(int& columns, int& rows) {
+    WindowSize size;
+    const bool told = Terminal().GetWindowSize(size) && size.columns > 0 && size.rows > 0;
+    columns = told ? size.columns : 80;
+    rows = told ? size.rows : 25;
+}
+
 bool ReadLine(char* buffer, int maxLength, bool withHistory) {
     FlushOutput();
     std::string line;

@@ -1,10 +1,18 @@
+// Reading the lines of an opened text file, and the error numbers with their reasons.
 #include "platform/text_file.h"
 
 #include <cerrno>
 
 namespace {
 
-int ErrorNumber(int error) {
+// A file that opened and then fails to read: access and path errors no longer apply.
+int ReadErrorNumber() {
+    return errno == EACCES ? accessDenied : diskReadError;
+}
+
+}  // namespace
+
+int OpenErrorNumber(int error) {
     switch (error) {
         case ENOENT:
             return fileNotFound;
@@ -16,19 +24,6 @@ int ErrorNumber(int error) {
         default:
             return diskReadError;
     }
-}
-
-// A file that opened and then fails to read: access and path errors no longer apply.
-int ReadErrorNumber() {
-    return errno == EACCES ? accessDenied : diskReadError;
-}
-
-}  // namespace
-
-void OpenTextFile(TextFile& file, const char* name, int& ioResult) {
-    errno = 0;
-    file.handle = std::fopen(name, "r");
-    ioResult = file.handle == nullptr ? ErrorNumber(errno) : 0;
 }
 
 bool AtEndOfFile(TextFile& file, int& ioResult) {
@@ -43,16 +38,19 @@ bool AtEndOfFile(TextFile& file, int& ioResult) {
     return false;
 }
 
-void ReadTextLine(TextFile& file, char* line, int& ioResult) {
+int ReadTextLine(TextFile& file, char* line, int& ioResult) {
     int length = 0;
     int c;
     errno = 0;
-    while ((c = std::getc(file.handle)) != EOF && c != '\n') {
+    for (int scanned = 0; scanned < textLineScanLimit; ++scanned) {
+        c = std::getc(file.handle);
+        if (c == EOF || c == '\n') break;
         if (length < textLineLength) line[length++] = static_cast<char>(c);
     }
     if (length > 0 && line[length - 1] == '\r') --length;
     line[length] = '\0';
     ioResult = std::ferror(file.handle) ? ReadErrorNumber() : 0;
+    return length;
 }
 
 void CloseTextFile(TextFile& file) {

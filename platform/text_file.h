@@ -11,18 +11,25 @@ inline constexpr int diskReadError = 100;
 
 // The longest line kept; the rest of a longer line is skipped.
 inline constexpr int textLineLength = 255;
+// The most bytes one line is read to: what a longer line holds past them comes as the next
+// line, so that no file, however long its lines, holds up the reading.
+inline constexpr int textLineScanLimit = 4096;
 
 struct TextFile {
     std::FILE* handle = nullptr;
 };
 
-// ioResult: 0, or the error number.
+// Opens a regular file only, without waiting: a folder, a FIFO or a device is a read error
+// (diskReadError). ioResult: 0, or the error number. Written for each system.
 void OpenTextFile(TextFile& file, const char* name, int& ioResult);
-// A read error (a folder instead of a file, say) shows here first, in ioResult.
+// A read error shows here first, in ioResult.
 bool AtEndOfFile(TextFile& file, int& ioResult);
-// Reads one line without its end into line (textLineLength + 1 bytes).
-void ReadTextLine(TextFile& file, char* line, int& ioResult);
+// Reads one line without its end into line (textLineLength + 1 bytes, NUL-terminated) and
+// returns its length, which counts any NUL bytes the line holds.
+int ReadTextLine(TextFile& file, char* line, int& ioResult);
 void CloseTextFile(TextFile& file);
 
+// The error number of a failed open or read, from errno.
+int OpenErrorNumber(int error);
 // A few words on what the error number means.
 const char* IoErrorReason(int ioResult);

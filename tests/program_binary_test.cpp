@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -838,5 +839,47 @@ TEST_P(ProgramBinaryInstalledHelp, TheCurrentFolderFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryInstalledHelp, HelpErrorCases(), HelpErrorCaseName);
+
+struct EndlessCase {
+    const char* name;
+    const char* target;  // what help.txt links to; nullptr: help.txt is a FIFO
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramBinaryEndlessHelp : public ProgramBinary,
+                                 public testing::WithParamInterface<EndlessCase> {};
+
+// A help.txt that would never open (a FIFO without a writer) or never end (a device): the
+// program does not wait for it, and ends with the read error.
+TEST_P(ProgramBinaryEndlessHelp, IsTheReadErrorAtOnce) {
+    std::filesystem::remove(Help());
+    if (GetParam().target == nullptr) {
+        ASSERT_EQ(mkfifo(Help().c_str(), 0600), 0);
+    } else {
+        std::filesystem::create_symlink(GetParam().target, Help());
+    }
+    Child child;
+    Start(child);
+    CloseInput(child);
+    const Outcome outcome = Finish(child);
+    ASSERT_FALSE(outcome.gaveUp) << "still at help.txt";
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 100);
+    EXPECT_NE(child.received.find("Runtime error 100: help.txt: soubor nelze cist\n"),
+              std::string::npos)
+        << child.received;
+    EXPECT_EQ(Count(child.received, prompt), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryEndlessHelp,
+                         testing::Values(EndlessCase{"a_fifo", nullptr},
+                                         EndlessCase{"a_link_to_dev_zero", "/dev/zero"},
+                                         EndlessCase{"a_link_to_dev_urandom", "/dev/urandom"}),
+                         [](const testing::TestParamInfo<EndlessCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

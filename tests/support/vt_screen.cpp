@@ -139,6 +139,9 @@ void VtScreen::Feed(const std::string& bytes) {
                     column = 0;
                     pendingWrap = false;
                     LineFeed();
+                } else if (c == '\t') {
+                    // To the next stop of eight, never past the last column.
+                    if (!pendingWrap) column = std::min((column / 8 + 1) * 8, columns - 1);
                 } else if (c == '\b') {
                     column = std::max(0, column - 1);
                     pendingWrap = false;

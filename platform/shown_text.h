@@ -1,0 +1,15 @@
+// Text from a file made safe to write to the terminal, and the rows it takes there.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The text with every control character but tab shown as '?': C0, DEL, and C1 whether it
+// stands alone or is written in UTF-8, which a UTF-8 terminal obeys just the same. Printable
+// text, UTF-8 included, and bytes of other encodings pass unchanged.
+std::string ShowableText(std::string_view text);
+
+// The rows of a window of the given width that showable text takes when written from the first
+// column, wrapping at the right edge: at least one. A character takes one column, a tab moves to
+// the next multiple of eight and never wraps.
+int TextRows(std::string_view text, int columns);
