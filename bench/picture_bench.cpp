@@ -54,8 +54,8 @@ const Window windows[] = {
 void BM_SixelPicture(benchmark::State& state, const Window& window) {
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string picture =
-            SixelPicture(plotScreen, window.size, window.cellWidth, window.cellHeight);
+        std::string picture = SixelPicture(plotScreen, window.size, window.cellWidth,
+                                           window.cellHeight, sixelMaxSide);
         bytes = picture.size();
         benchmark::DoNotOptimize(picture.data());
     }

@@ -1,3 +1,4 @@
+// The zoom entry: asks for the scale of the next graphs.
 #include "dialogue/dialogue.h"
 #include "platform/console.h"
 #include "plot/plot.h"

@@ -1,3 +1,4 @@
+// The main loop: intro, formula, graph, until the empty line.
 #include "dialogue/dialogue.h"
 #include "platform/display.h"
 #include "platform/terminal.h"

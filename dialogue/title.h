@@ -1,3 +1,4 @@
+// The title line of the intro screen.
 #pragma once
 
 // The first line of the intro screen; the contact is the one the README gives.

@@ -1,3 +1,4 @@
+// The end of the program on a formula that cannot be read.
 #include "formula/formula.h"
 #include "platform/console.h"
 #include "platform/terminal.h"

@@ -1,3 +1,4 @@
+// The one formula record of the program.
 #include "formula/formula.h"
 
 Formula formula;

@@ -1,3 +1,4 @@
+// Whole powers by repeated squaring.
 #include <cmath>
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The text console: colours, cursor, text out and the prompt lines in.
 #include "platform/console.h"
 
 #include <cstdio>
@@ -5,19 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/escapes.h"
 #include "platform/keyboard.h"
 #include "platform/line_editor.h"
+#include "platform/run_state.h"
 #include "platform/terminal.h"
 
 namespace {
 
-// The column the next character lands in, from 0: the line editor starts drawing there.
-int cursorColumn = 0;
-// Formulas typed in this run, for Up and Down; never written anywhere.
-std::vector<std::string> history;
-
-// The console's colour numbers are those of the PC palette, whose order differs from ANSI's.
-const int ansiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+int& cursorColumn = runState.console.cursorColumn;
+std::vector<std::string>& history = runState.console.history;
 
 void Advance(const char* text) {
     for (const char* c = text; *c != '\0'; ++c) {
@@ -83,19 +81,21 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
 // The text screen is black, as the palette's colours assume: light grey and white text stay
 // readable in a terminal with a light background too. Erasing fills with the background set.
 void ClrScr() {
-    if (OutputUsesEscapes()) WriteOutput("\x1b[40m\x1b[H\x1b[2J");
+    if (OutputUsesEscapes()) {
+        WriteOutput(blackBackground);
+        WriteOutput(clearScreen);
+    }
     cursorColumn = 0;
 }
 
 void TextColor(int color) {
     if (!OutputUsesEscapes()) return;
-    int base = color >= 8 ? 90 : 30;
-    WriteOutput("\x1b[0;40;" + std::to_string(base + ansiColor[color & 7]) + "m");
+    WriteOutput(ColorOnBlack(color));
 }
 
 void GotoXY(int column, int row) {
     if (!OutputUsesEscapes()) return;
-    WriteOutput("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+    WriteOutput(CursorTo(row, column));
     cursorColumn = column - 1;
 }
 
@@ -139,10 +139,6 @@ bool ReadLine(char* buffer, int maxLength, bool withHistory) {
     CopyLine(line, buffer, maxLength);
     FlushOutput();
     return more;
-}
-
-void ForgetHistory() {
-    history.clear();
 }
 
 bool ReadWholeNumber(int32_t& value, bool& isNumber) {

@@ -17,8 +17,6 @@ void TextWindowSize(int& columns, int& rows);
 // discarded. withHistory lets Up and Down recall earlier lines. Returns false at the end of input,
 // with an empty buffer.
 bool ReadLine(char* buffer, int maxLength, bool withHistory);
-// Forgets the lines Up and Down recall, for tests that run the dialogue more than once.
-void ForgetHistory();
 
 // The longest line the prompts keep.
 inline constexpr int formulaLineBytes = 80;

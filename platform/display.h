@@ -25,6 +25,3 @@ void CellSize(int& width, int& height);
 // The largest side a Sixel picture may have: what the terminal said it takes, else xterm's
 // default.
 int SixelSizeLimit();
-
-// Forgets the choice, for tests that run several scripted terminals in one process.
-void ResetDisplayChoice();

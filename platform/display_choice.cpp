@@ -1,3 +1,4 @@
+// The choice of display for this run: the setting, else what the terminal answers.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -5,8 +6,10 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/escapes.h"
 #include "platform/keyboard.h"
 #include "platform/pictures/picture_size.h"
+#include "platform/run_state.h"
 
 namespace {
 
@@ -14,15 +17,7 @@ namespace {
 // them do) ends the wait at once.
 constexpr int probeTimeoutMs = 1000;
 
-struct DisplayChoice {
-    bool chosen = false;
-    DisplayKind kind = DisplayKind::Plain;
-    int replyCellWidth = 0;  // from the terminal's cell size report, 0 if none
-    int replyCellHeight = 0;
-    int sixelLimit = 0;  // the smaller side of the largest Sixel picture allowed, 0 if not told
-};
-
-DisplayChoice choice;
+DisplayChoice& choice = runState.display;
 
 bool SameWord(const char* value, const char* word) {
     for (; *value != '\0' && *word != '\0'; ++value, ++word) {
@@ -107,11 +102,11 @@ void ReadProbeReply(const Key& key, ProbeAnswers& answers) {
 ProbeAnswers AskTerminal() {
     EnterAlternateScreen();
     EnterRawMode();
-    WriteOutput(
-        "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty graphics query
-        "\x1b[16t"                                    // cell size in pixels
-        "\x1b[?2;4;0S"                                // largest Sixel picture (xterm)
-        "\x1b[c");                                    // device attributes, answered by all
+    // Device attributes last: every terminal answers them, after everything it answers before.
+    WriteOutput(kittyGraphicsQuery);
+    WriteOutput(cellSizeQuery);
+    WriteOutput(sixelGeometryQuery);
+    WriteOutput(deviceAttributesQuery);
     FlushOutput();
     ExpectLateReplies(true);
     ProbeAnswers answers;
@@ -185,8 +180,4 @@ void CellSize(int& width, int& height) {
 
 int SixelSizeLimit() {
     return choice.sixelLimit > 0 ? choice.sixelLimit : sixelMaxSide;
-}
-
-void ResetDisplayChoice() {
-    choice = DisplayChoice{};
 }

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/escapes.h"
 #include "platform/pictures/font8x8.h"
 #include "platform/pictures/screen_layers.h"
 #include "platform/pictures/text_picture.h"
+#include "platform/run_state.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -33,14 +35,10 @@ struct DrawnLine {
     uint8_t color;
 };
 
-struct GraphicsState {
-    bool open = false;
-    int16_t result = 0;
-    int memoryWidth = 0;
-    int memoryHeight = 0;
-    bool onMemory = false;
-    bool interactive = false;  // a terminal that takes escape sequences
-    DisplayKind kind = DisplayKind::Plain;
+GraphicsState& graphics = runState.graphics;
+
+// The drawing surface, reused from graph to graph.
+struct Surface {
     // The lines alone, which is what the text pictures need: they write texts as text. The
     // texts are drawn into a copy only when the pixels with them are asked for.
     Framebuffer lines;
@@ -54,12 +52,9 @@ struct GraphicsState {
     std::vector<size_t> linesBeforeText;
     Framebuffer screen;
     bool screenCurrent = false;
-    uint8_t color = 15;
-    bool presented = false;
-    bool kittyShown = false;
 };
 
-GraphicsState graphics;
+Surface surface;
 
 WindowSize CurrentWindow() {
     WindowSize window;
@@ -100,24 +95,24 @@ void DrawLine(Framebuffer& picture, const DrawnLine& line, RowSpans* spans) {
 // The lines and texts drawn again in the order the program drew them, so that each covers what
 // came before it: the graph's curve lies over the labels of its frame.
 void DrawInOrder(Framebuffer& picture) {
-    picture.width = graphics.lines.width;
-    picture.height = graphics.lines.height;
-    picture.pixels.assign(graphics.lines.pixels.size(), 0);
+    picture.width = surface.lines.width;
+    picture.height = surface.lines.height;
+    picture.pixels.assign(surface.lines.pixels.size(), 0);
     size_t next = 0;
-    for (size_t i = 0; i < graphics.texts.size(); ++i) {
-        for (; next < graphics.linesBeforeText[i]; ++next) {
-            DrawLine(picture, graphics.drawnLines[next], nullptr);
+    for (size_t i = 0; i < surface.texts.size(); ++i) {
+        for (; next < surface.linesBeforeText[i]; ++next) {
+            DrawLine(picture, surface.drawnLines[next], nullptr);
         }
-        const ScreenText& text = graphics.texts[i];
+        const ScreenText& text = surface.texts[i];
         DrawText(picture, text.text, text.x, text.y, text.color);
     }
-    for (; next < graphics.drawnLines.size(); ++next) {
-        DrawLine(picture, graphics.drawnLines[next], nullptr);
+    for (; next < surface.drawnLines.size(); ++next) {
+        DrawLine(picture, surface.drawnLines[next], nullptr);
     }
 }
 
 ScreenLayers Layers() {
-    return ScreenLayers(ScreenPixels(), graphics.lines, graphics.texts);
+    return ScreenLayers(ScreenPixels(), surface.lines, surface.texts);
 }
 
 bool IsTextKind(DisplayKind kind) {
@@ -131,7 +126,8 @@ TextStyle StyleOf(DisplayKind kind) {
 void PresentOnTerminal() {
     const WindowSize window = CurrentWindow();
     // The whole screen black, as the text screen is, whatever the terminal's own background.
-    std::string out = "\x1b[0;40m\x1b[H\x1b[2J";
+    std::string out(resetOnBlack);
+    out += clearScreen;
     if (window.columns < smallestColumns || window.rows < smallestRows) {
         // Too small to read; the next resize shows the graph again.
         WriteOutput(out);
@@ -142,10 +138,10 @@ void PresentOnTerminal() {
     CellSize(cellWidth, cellHeight);
     if (IsTextKind(graphics.kind)) {
         int columns = 0, rows = 0;
-        FitTextPicture(graphics.lines.width, graphics.lines.height, window.columns, window.rows,
+        FitTextPicture(surface.lines.width, surface.lines.height, window.columns, window.rows,
                        cellWidth, cellHeight, columns, rows);
-        TextPicture picture = MakeTextPicture(graphics.lines, graphics.texts, columns, rows,
-                                              StyleOf(graphics.kind), &graphics.drawn);
+        TextPicture picture = MakeTextPicture(surface.lines, surface.texts, columns, rows,
+                                              StyleOf(graphics.kind), &surface.drawn);
         out += TerminalText(picture, (window.columns - columns) / 2, (window.rows - rows) / 2,
                             window.columns, window.rows);
         WriteOutput(out);
@@ -157,7 +153,7 @@ void PresentOnTerminal() {
         out += KittyPicture(Layers(), window, cellWidth, cellHeight);
         graphics.kittyShown = true;
     } else {
-        out += SixelPicture(Layers(), window, cellWidth, cellHeight);
+        out += SixelPicture(Layers(), window, cellWidth, cellHeight, SixelSizeLimit());
     }
     BeginEscapeString();
     WriteOutput(out);
@@ -172,13 +168,13 @@ void PresentToStream() {
     const WindowSize none{0, 0, 0, 0};
     switch (graphics.kind) {
         case DisplayKind::Sixel:
-            out = SixelPicture(Layers(), none, 0, 0);
+            out = SixelPicture(Layers(), none, 0, 0, SixelSizeLimit());
             break;
         case DisplayKind::Kitty:
             out = KittyPicture(Layers(), none, 0, 0);
             break;
         default:
-            out = PlainText(MakeTextPicture(graphics.lines, graphics.texts, plainColumns, plainRows,
+            out = PlainText(MakeTextPicture(surface.lines, surface.texts, plainColumns, plainRows,
                                             StyleOf(graphics.kind)));
             break;
     }
@@ -197,9 +193,9 @@ void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) 
     // The screen is ours, so there are no driver files to look for.
     if (graphics.open) CloseGraph();
     graphics.result = 0;
-    graphics.texts.clear();
-    graphics.drawnLines.clear();
-    graphics.linesBeforeText.clear();
+    surface.texts.clear();
+    surface.drawnLines.clear();
+    surface.linesBeforeText.clear();
     graphics.color = 15;
     graphics.presented = false;
     graphics.kittyShown = false;
@@ -234,18 +230,18 @@ void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) 
         mode = vgaHighMode;
     }
     // The last screen's memory is reused: one blank screen per graph.
-    if (graphics.lines.width == width && graphics.lines.height == height) {
+    if (surface.lines.width == width && surface.lines.height == height) {
         for (int y = 0; y < height; ++y) {
-            if (graphics.drawn.first[y] > graphics.drawn.last[y]) continue;
-            uint8_t* row = graphics.lines.pixels.data() + static_cast<size_t>(y) * width;
-            std::fill(row + graphics.drawn.first[y], row + graphics.drawn.last[y] + 1, 0);
+            if (surface.drawn.first[y] > surface.drawn.last[y]) continue;
+            uint8_t* row = surface.lines.pixels.data() + static_cast<size_t>(y) * width;
+            std::fill(row + surface.drawn.first[y], row + surface.drawn.last[y] + 1, 0);
         }
     } else {
-        graphics.lines = MakeFramebuffer(width, height);
+        surface.lines = MakeFramebuffer(width, height);
     }
-    graphics.drawn.first.assign(height, width);
-    graphics.drawn.last.assign(height, -1);
-    graphics.screenCurrent = false;
+    surface.drawn.first.assign(height, width);
+    surface.drawn.last.assign(height, -1);
+    surface.screenCurrent = false;
     graphics.open = true;
 }
 
@@ -263,10 +259,10 @@ void CloseGraph() {
 }
 
 int16_t GetMaxX() {
-    return static_cast<int16_t>(graphics.lines.width - 1);
+    return static_cast<int16_t>(surface.lines.width - 1);
 }
 int16_t GetMaxY() {
-    return static_cast<int16_t>(graphics.lines.height - 1);
+    return static_cast<int16_t>(surface.lines.height - 1);
 }
 
 void SetColor(int16_t color) {
@@ -275,16 +271,16 @@ void SetColor(int16_t color) {
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!graphics.open) return;
-    graphics.screenCurrent = false;
-    graphics.drawnLines.push_back(DrawnLine{x1, y1, x2, y2, graphics.color});
-    DrawLine(graphics.lines, graphics.drawnLines.back(), &graphics.drawn);
+    surface.screenCurrent = false;
+    surface.drawnLines.push_back(DrawnLine{x1, y1, x2, y2, graphics.color});
+    DrawLine(surface.lines, surface.drawnLines.back(), &surface.drawn);
 }
 
 void OutTextXY(int16_t x, int16_t y, const char* text) {
     if (!graphics.open || text == nullptr) return;
-    graphics.texts.push_back(ScreenText{x, y, text, graphics.color});
-    graphics.linesBeforeText.push_back(graphics.drawnLines.size());
-    graphics.screenCurrent = false;
+    surface.texts.push_back(ScreenText{x, y, text, graphics.color});
+    surface.linesBeforeText.push_back(surface.drawnLines.size());
+    surface.screenCurrent = false;
 }
 
 int16_t TextWidth(const char* text) {
@@ -303,20 +299,20 @@ uint8_t GetPixel(int16_t x, int16_t y) {
 }
 
 const Framebuffer& ScreenPixels() {
-    if (!graphics.screenCurrent) {
-        DrawInOrder(graphics.screen);
-        graphics.screenCurrent = true;
+    if (!surface.screenCurrent) {
+        DrawInOrder(surface.screen);
+        surface.screenCurrent = true;
     }
-    return graphics.screen;
+    return surface.screen;
 }
 const Framebuffer& ScreenLines() {
-    return graphics.lines;
+    return surface.lines;
 }
 const RowSpans& ScreenLineSpans() {
-    return graphics.drawn;
+    return surface.drawn;
 }
 const std::vector<ScreenText>& ScreenTexts() {
-    return graphics.texts;
+    return surface.texts;
 }
 
 void PresentGraphIfDue() {

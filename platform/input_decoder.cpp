@@ -1,3 +1,4 @@
+// The input decoder: terminal bytes into keys and replies, one byte at a time.
 #include "platform/input_decoder.h"
 
 #include <cstdlib>

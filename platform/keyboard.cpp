@@ -1,9 +1,10 @@
+// The key reader: terminal bytes through the input decoder, with its waits.
 #include "platform/keyboard.h"
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
+#include "platform/run_state.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -12,21 +13,12 @@ namespace {
 constexpr int escapeWaitMs = 100;
 constexpr int escapeWaitWithRepliesMs = 1000;
 
-struct KeyboardState {
-    InputDecoder decoder;
-    std::deque<Key> keys;
-    std::string lineBytes;  // input that is not a terminal, not yet cut into lines
-    bool ended = false;
-    bool lateReplies = false;
-    long long lastByteAt = 0;
-};
-
-KeyboardState keyboard;
+KeyboardState& keyboard = runState.keyboard;
 
 void Decode(const char* bytes, int length) {
     std::vector<Key> keys;
     DecodeBytes(keyboard.decoder, std::string_view(bytes, static_cast<size_t>(length)), keys);
-    keyboard.keys.insert(keyboard.keys.end(), keys.begin(), keys.end());
+    keyboard.keys.append(keys);
 }
 
 }  // namespace
@@ -111,8 +103,4 @@ bool ReadInputLine(std::string& line) {
         if (n < 0) keyboard.ended = true;
         if (n > 0) keyboard.lineBytes.append(buffer, static_cast<size_t>(n));
     }
-}
-
-void ResetKeyboard() {
-    keyboard = KeyboardState{};
 }

@@ -19,6 +19,3 @@ void ExpectLateReplies(bool expected);
 // Input that is not a terminal comes in lines: the next line without its end. False at the end
 // of input.
 bool ReadInputLine(std::string& line);
-
-// Forgets buffered input and the end of input, for tests that swap the terminal.
-void ResetKeyboard();

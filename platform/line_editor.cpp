@@ -1,6 +1,9 @@
+// The line editor: keys applied to the line, and the bytes that redraw it.
 #include "platform/line_editor.h"
 
 #include <algorithm>
+
+#include "platform/escapes.h"
 
 namespace {
 
@@ -87,13 +90,13 @@ EditOutcome ApplyControl(LineEditor& editor, char control) {
 }
 
 void MoveRows(std::string& out, int from, int to) {
-    if (to < from) out += "\x1b[" + std::to_string(from - to) + "A";
-    if (to > from) out += "\x1b[" + std::to_string(to - from) + "B";
+    out += CursorUp(from - to);
+    out += CursorDown(to - from);
 }
 
 void MoveToColumn(std::string& out, int column) {
     out += "\r";
-    if (column > 0) out += "\x1b[" + std::to_string(column) + "C";
+    out += CursorRight(column);
 }
 
 }  // namespace
@@ -174,11 +177,12 @@ std::string RedrawLine(const LineEditor& editor, LineView& view) {
     // A line that ends exactly at the right margin leaves the cursor waiting to wrap; move it on
     // so that the erase below cannot take the last character.
     if (endOffset > start && endOffset % width == 0) out += "\r\n";
-    out += "\x1b[K";
+    out += eraseToLineEnd;
     // Rows that a longer earlier text took are cleared.
     int row = endRow;
     for (int r = endRow + 1; r < view.rows; ++r) {
-        out += "\x1b[B\x1b[2K";
+        out += cursorDownOne;
+        out += eraseLine;
         row = r;
     }
     int cursorRow = cursorOffset / width;

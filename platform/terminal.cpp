@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/escapes.h"
+#include "platform/run_state.h"
 #include "platform/system_terminal.h"
 
 // Kept ready for the signal handlers, which may not build them themselves.
@@ -19,29 +21,11 @@ namespace {
 TerminalBackend* backend = nullptr;
 ExitHook exitHook = nullptr;
 
-// --- State that the restore has to undo --------------------------------------------------------
-
-struct TerminalState {
-    bool raw = false;
-    bool alternate = false;
-    bool inEscapeString = false;
-    bool outputBroken = false;
-    int outputIsTerminal = -1;  // -1 not yet asked
-    int inputIsTerminal = -1;
-};
-
-TerminalState state;
-std::string outputBuffer;
-
-// Erases from the cursor to the end of the screen in the colours just reset, so that the shell
-// goes on on a clean area just below the last line the program wrote, which stays.
-constexpr const char* eraseBelow = "\x1b[J";
+TerminalState& state = runState.terminal;
 
 void PrepareRestoreBytes() {
-    std::string bytes;
-    if (state.inEscapeString) bytes += "\x18\x1b\\";
-    if (state.alternate) bytes += "\x1b[0m\x1b[?25h\x1b[?1049l";
-    if (OutputUsesEscapes()) bytes += "\x1b[0m\x1b[?25h" + std::string(eraseBelow);
+    const std::string bytes =
+        RestoreSequence(state.inEscapeString, state.alternate, OutputUsesEscapes());
     restoreLength = 0;
     std::memcpy(restoreBytes, bytes.data(), bytes.size());
     restoreLength = static_cast<sig_atomic_t>(bytes.size());
@@ -66,9 +50,7 @@ TerminalBackend& Terminal() {
 
 void SetTerminalBackend(TerminalBackend* newBackend) {
     backend = newBackend;
-    state = TerminalState{};
-    outputBuffer.clear();
-    restoreLength = 0;
+    ResetRunState();
 }
 
 bool OutputIsTerminal() {
@@ -104,14 +86,14 @@ bool LocaleIsUtf8() {
 
 void WriteOutput(std::string_view bytes) {
     if (state.outputBroken) return;
-    outputBuffer.append(bytes);
-    if (outputBuffer.size() >= 1 << 16) FlushOutput();
+    state.outputBuffer.append(bytes);
+    if (state.outputBuffer.size() >= 1 << 16) FlushOutput();
 }
 
 void FlushOutput() {
-    if (outputBuffer.empty() || state.outputBroken) return;
+    if (state.outputBuffer.empty() || state.outputBroken) return;
     std::string pending;
-    pending.swap(outputBuffer);
+    pending.swap(state.outputBuffer);
     if (!Terminal().Write(pending.data(), pending.size())) {
         // Nobody reads the output any more: end instead of computing pictures for no one.
         state.outputBroken = true;
@@ -140,14 +122,14 @@ void LeaveRawMode() {
 
 void EnterAlternateScreen() {
     if (state.alternate || !OutputUsesEscapes()) return;
-    WriteOutput("\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J");
+    WriteOutput(EnterAlternateScreenSequence());
     state.alternate = true;
     PrepareRestoreBytes();
 }
 
 void LeaveAlternateScreen() {
     if (!state.alternate) return;
-    WriteOutput("\x1b[0m\x1b[?25h\x1b[?1049l");
+    WriteOutput(LeaveAlternateScreenSequence());
     state.alternate = false;
     PrepareRestoreBytes();
 }
@@ -163,10 +145,10 @@ void EndEscapeString() {
 }
 
 void RestoreTerminal() {
-    if (state.inEscapeString) WriteOutput("\x18\x1b\\");
+    // The same bytes as the signal handlers write.
+    WriteOutput(RestoreSequence(state.inEscapeString, state.alternate, OutputUsesEscapes()));
     state.inEscapeString = false;
-    LeaveAlternateScreen();
-    if (OutputUsesEscapes()) WriteOutput("\x1b[0m\x1b[?25h");
+    state.alternate = false;
     FlushOutput();
     LeaveRawMode();
     PrepareRestoreBytes();
@@ -177,13 +159,10 @@ void SetExitHook(ExitHook hook) {
 }
 
 void EndProgram(int exitCode) {
-    if (!state.outputBroken) {
+    if (!state.outputBroken)
         RestoreTerminal();
-        if (OutputUsesEscapes()) WriteOutput(eraseBelow);
-        FlushOutput();
-    } else {
+    else
         LeaveRawMode();
-    }
     if (exitHook != nullptr) exitHook(exitCode);
     std::exit(exitCode);
 }

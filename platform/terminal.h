@@ -33,7 +33,8 @@ class TerminalBackend {
 
 // The backend in use; the real terminal unless a test installed another one.
 TerminalBackend& Terminal();
-// Installs a backend (nullptr: back to the real terminal) and forgets all cached terminal state.
+// Installs a backend (nullptr: back to the real terminal) and starts the run afresh: everything
+// buffered, typed, chosen or shown before is forgotten (ResetRunState).
 void SetTerminalBackend(TerminalBackend* backend);
 
 bool OutputIsTerminal();
@@ -62,11 +63,12 @@ void BeginEscapeString();
 void EndEscapeString();
 
 // Puts the terminal back as the program found it: ends an unfinished escape string, shows the
-// cursor, leaves the alternate screen, resets colours and leaves raw mode. Safe to call twice.
+// cursor, leaves the alternate screen, resets colours, erases the text screen below the cursor
+// and leaves raw mode; the same bytes as a signal that ends the program writes. Safe to call
+// twice.
 void RestoreTerminal();
 
-// Restores the terminal, erases the text screen below the cursor, flushes and ends the program.
-// A signal that ends the program erases the same way.
+// Restores the terminal, flushes and ends the program.
 [[noreturn]] void EndProgram(int exitCode);
 
 // Returns a hook that ends the program instead of exiting, for tests; nullptr restores exit.

@@ -1,3 +1,4 @@
+// The plot's globals: the zoom, the screen size and the quit flag.
 #include "plot/plot.h"
 
 int16_t zoom = 16;

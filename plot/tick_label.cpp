@@ -1,3 +1,4 @@
+// The tick labels: a tick's distance as a number with one decimal.
 #include "plot/tick_label.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// Tests of the whole dialogue in-process against a scripted terminal.
 #include <gtest/gtest.h>
 
 #include <filesystem>

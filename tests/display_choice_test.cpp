@@ -1,3 +1,4 @@
+// Tests of the display choice: the setting, the probe and its replies.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -225,7 +226,8 @@ TEST_F(DisplayChoiceTest, SixelPicturesKeepToTheSizeTheTerminalTakes) {
     EXPECT_EQ(SixelSizeLimit(), 1500);
     // A 200x60 window of 10x20 cells has room for 1280x960, which 1500 allows.
     Framebuffer screen = MakeFramebuffer(640, 480);
-    const std::string picture = SixelPicture(screen, WindowSize{200, 60, 0, 0}, 10, 20);
+    const std::string picture =
+        SixelPicture(screen, WindowSize{200, 60, 0, 0}, 10, 20, SixelSizeLimit());
     EXPECT_NE(picture.find("\"1;1;1280;960"), std::string::npos);
 }
 

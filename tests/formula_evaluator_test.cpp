@@ -1,3 +1,4 @@
+// Tests of the evaluator, its results and the formula error.
 #include <cstdio>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the whole powers.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests of the operators and functions on the value stack.
 #include <gtest/gtest.h>
 
 #include <cfloat>

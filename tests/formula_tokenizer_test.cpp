@@ -1,3 +1,4 @@
+// Tests of the tokenizer.
 #include <gtest/gtest.h>
 
 #include <cstring>

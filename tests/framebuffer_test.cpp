@@ -1,3 +1,4 @@
+// Tests of the framebuffer and its reduction.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,3 +1,4 @@
+// Tests that the examples of help.txt plot as it says.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests of the input decoder.
 #include <gtest/gtest.h>
 
 #include <vector>

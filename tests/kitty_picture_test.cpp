@@ -1,3 +1,4 @@
+// Tests of the kitty picture: its commands, chunks and PNG.
 #include <gtest/gtest.h>
 #include <zlib.h>
 

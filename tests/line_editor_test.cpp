@@ -1,3 +1,4 @@
+// Tests of the line editor and its redraws.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -228,7 +228,8 @@ TEST(PictureIdentity, WholePicturesAreTheOldOnes) {
             EXPECT_EQ(KittyPicture(screen.pixels, window.size, window.cellWidth, window.cellHeight),
                       OldKittyFrame(EncodePng(kittyPixels)))
                 << screen.name << " at " << kittySize.width;
-            EXPECT_EQ(SixelPicture(screen.pixels, window.size, window.cellWidth, window.cellHeight),
+            EXPECT_EQ(SixelPicture(screen.pixels, window.size, window.cellWidth, window.cellHeight,
+                                   sixelMaxSide),
                       "\x1b[H" + reference::EncodeSixel(screen.pixels))
                 << screen.name;
         }

@@ -1,3 +1,4 @@
+// Tests of the picture sizing and resampling.
 #include <gtest/gtest.h>
 
 #include "platform/pictures/picture_size.h"

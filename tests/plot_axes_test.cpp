@@ -1,3 +1,4 @@
+// Tests of the axes, ticks and labels.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Tests of the curve drawing.
 #include <gtest/gtest.h>
 
 #include <cmath>

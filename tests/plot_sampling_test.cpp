@@ -1,3 +1,4 @@
+// Tests of the sampling and its memory.
 #include <gtest/gtest.h>
 
 #include <cmath>

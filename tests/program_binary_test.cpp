@@ -44,6 +44,7 @@ struct Child {
     int output = -1;    // its standard output and error: a pipe, or the pseudo-terminal's master
     int terminal = -1;  // the pseudo-terminal's own side, kept to read its modes
     std::string terminalName;
+    termios startModes{};  // the pseudo-terminal's modes before the program started
     std::string received;
 
     ~Child() {
@@ -175,6 +176,8 @@ class ProgramBinary : public testing::Test {
             size.ws_col = 80;
             size.ws_row = 25;
             ioctl(slave, TIOCSWINSZ, &size);
+            // Read before the fork: once the child runs, it may have made the terminal raw.
+            ASSERT_EQ(tcgetattr(slave, &child.startModes), 0);
             out[0] = master;
             out[1] = slave;
             child.terminal = slave;
@@ -600,8 +603,7 @@ class ProgramBinaryInterrupt : public ProgramBinary,
 TEST_P(ProgramBinaryInterrupt, RestoresTheTerminal) {
     Child child;
     Start(child, Launch{{{"TERM", "xterm-256color"}, {"KRIVKA_DISPLAY", "braille"}}, true, true});
-    termios before{};
-    ASSERT_EQ(tcgetattr(child.terminal, &before), 0);
+    const termios before = child.startModes;
     ASSERT_TRUE(WaitForPrompts(child, 1)) << child.received;
     if (GetParam().onTheGraph) {
         ASSERT_EQ(write(child.output, "sin(x)\r", 7), 7);

@@ -1,3 +1,4 @@
+// Tests of the Sixel encoder and picture, decoded again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -287,7 +288,7 @@ TEST(SixelFormat, BandsCarryOnlyTheirColours) {
             const Framebuffer full = screen.make();
             const PictureSize size = FitPicture(640, 480, *window, 6, 13, sixelMaxSide);
             const Framebuffer picture = ScalePicture(full, size);
-            const std::string dcs = WithoutHome(SixelPicture(full, *window, 6, 13));
+            const std::string dcs = WithoutHome(SixelPicture(full, *window, 6, 13, sixelMaxSide));
             const ParsedSixel parsed = ParseSixel(dcs);
             ASSERT_EQ(parsed.error, "");
 
@@ -342,7 +343,7 @@ TEST(SixelFormat, BandsCarryOnlyTheirColours) {
 
 TEST(SixelPicture, StartsAtHomeAndFitsAnXtermWindow) {
     // 80x24 cells of 6x13 offer 480x299 pixels above the last row.
-    const std::string picture = SixelPicture(PlotScreen(), {80, 24, 484, 316}, 6, 13);
+    const std::string picture = SixelPicture(PlotScreen(), {80, 24, 484, 316}, 6, 13, sixelMaxSide);
     const ParsedSixel parsed = ParseSixel(WithoutHome(picture));
     ASSERT_EQ(parsed.error, "");
     EXPECT_LE(parsed.width, 480);
@@ -404,14 +405,16 @@ TEST(SixelDecoded, EqualsTheScreenPixelForPixel) {
         SCOPED_TRACE(screen.name);
         const Framebuffer full = screen.make();
         // Factor 1: no window.
-        EXPECT_EQ(CompareDecoded(WithoutHome(SixelPicture(full, {}, 10, 20)), full), "");
+        EXPECT_EQ(CompareDecoded(WithoutHome(SixelPicture(full, {}, 10, 20, sixelMaxSide)), full),
+                  "");
         // Factor 2.
         const Framebuffer doubled = ScalePicture(full, {1280, 960});
         EXPECT_EQ(CompareDecoded(EncodeSixel(doubled), doubled), "");
         // Reduced into an 80x24 xterm; the last band is five rows high.
         const Framebuffer reduced = ScalePicture(full, {399, 299});
         EXPECT_EQ(
-            CompareDecoded(WithoutHome(SixelPicture(full, {80, 24, 484, 316}, 6, 13)), reduced),
+            CompareDecoded(WithoutHome(SixelPicture(full, {80, 24, 484, 316}, 6, 13, sixelMaxSide)),
+                           reduced),
             "");
     }
 #endif
@@ -427,13 +430,14 @@ TEST(SixelDecoded, ReducedWritesTheTextsThatDoNotCrowdAtFullSize) {
     if (!CanDecodeSixel()) GTEST_SKIP() << "libsixel not installed";
     const DrawnGraph graph = CrowdedTexts();
     Framebuffer shown;
-    ASSERT_EQ(DecodeSixelPicture(SixelPicture(graph.Layers(), {80, 24, 484, 316}, 6, 13), shown),
+    ASSERT_EQ(DecodeSixelPicture(
+                  SixelPicture(graph.Layers(), {80, 24, 484, 316}, 6, 13, sixelMaxSide), shown),
               "");
     ASSERT_EQ(shown.width, 399);
     std::string problem;
     EXPECT_EQ(ReducedTextsShown(shown, graph, problem), "abc ghi def");
     EXPECT_EQ(problem, "");
-    ASSERT_EQ(DecodeSixelPicture(SixelPicture(graph.Layers(), {}, 6, 13), shown), "");
+    ASSERT_EQ(DecodeSixelPicture(SixelPicture(graph.Layers(), {}, 6, 13, sixelMaxSide), shown), "");
     EXPECT_EQ(shown.pixels, graph.pixels.pixels);
 }
 

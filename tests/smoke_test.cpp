@@ -1,3 +1,4 @@
+// Quick tests that the main parts work at all.
 #include <gtest/gtest.h>
 
 #include "platform/pictures/framebuffer.h"

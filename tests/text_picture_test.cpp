@@ -1,3 +1,4 @@
+// Tests of the text pictures.
 #include <gtest/gtest.h>
 
 #include <string>

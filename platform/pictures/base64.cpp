@@ -1,3 +1,4 @@
+// Base64, for the kitty picture's payload.
 #include "platform/pictures/base64.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The framebuffer and its reduction that keeps thin lines.
 #include "platform/pictures/framebuffer.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/escapes.h"
 #include "platform/pictures/append_number.h"
 #include "platform/pictures/base64.h"
 #include "platform/pictures/picture_size.h"
@@ -27,13 +28,13 @@ std::string KittyPicture(const ScreenLayers& screen, const WindowSize& window, i
     const std::string png = EncodePng(ScreenAtSize(screen, size));
     if (png.empty()) return {};
 
-    std::string out = "\x1b[H";
+    std::string out(cursorHome);
     const size_t payloadSize = (png.size() + 2) / 3 * 4;
     out.reserve(payloadSize + payloadSize / chunkBytes * 16 + 64);
     for (size_t at = 0; at < png.size(); at += chunkPngBytes) {
         const size_t length = std::min(chunkPngBytes, png.size() - at);
         const bool more = at + length < png.size();
-        out += "\x1b_G";
+        out += kittyCommandBegin;
         if (at == 0) {
             // C=1 keeps the cursor where it is, so a picture reaching the bottom never scrolls;
             // q=2 keeps replies, errors included, out of the keyboard input.
@@ -45,14 +46,16 @@ std::string KittyPicture(const ScreenLayers& screen, const WindowSize& window, i
         }
         out += more ? "m=1;" : "m=0;";
         AppendBase64(out, std::string_view(png).substr(at, length));
-        out += "\x1b\\";
+        out += kittyCommandEnd;
     }
     return out;
 }
 
 std::string KittyDelete() {
-    std::string out = "\x1b_Ga=d,d=i,i=";
+    std::string out(kittyCommandBegin);
+    out += "a=d,d=i,i=";
     AppendNumber(out, imageId);
-    out += ",q=2\x1b\\";
+    out += ",q=2";
+    out += kittyCommandEnd;
     return out;
 }

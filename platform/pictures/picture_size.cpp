@@ -1,3 +1,4 @@
+// The size a pixel picture is shown at, and the picture at that size.
 #include "platform/pictures/picture_size.h"
 
 #include <algorithm>

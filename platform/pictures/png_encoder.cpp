@@ -1,3 +1,4 @@
+// The PNG encoder: an indexed picture as a PNG file of its used colours.
 #include "platform/pictures/png_encoder.h"
 
 #include <zlib.h>

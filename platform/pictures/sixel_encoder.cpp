@@ -1,3 +1,4 @@
+// The Sixel encoder: an indexed picture as one Sixel escape string.
 #include "platform/pictures/sixel_encoder.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/escapes.h"
 #include "platform/pictures/append_number.h"
 #include "platform/pictures/used_colors.h"
 
@@ -87,7 +89,8 @@ std::string EncodeSixel(const Framebuffer& picture) {
     // in its graphics_sixel.c), as the VT340 erases the raster area; register 0 is defined as
     // black below, so the picture is opaque black on any terminal background without a byte of
     // band data for black. P2=1 would leave those pixels transparent instead.
-    out += "\x1bP0;0;0q\"1;1;";
+    out += sixelBegin;
+    out += "\"1;1;";
     AppendNumber(out, width);
     out += ';';
     AppendNumber(out, height);
@@ -138,6 +141,6 @@ std::string EncodeSixel(const Framebuffer& picture) {
     // xterm fills the background only once some sixel arrives; an all-black picture gets one
     // empty sixel for that.
     if (!anySixel) out += '?';
-    out += "\x1b\\";
+    out += sixelEnd;
     return out;
 }

@@ -1,15 +1,15 @@
 // The Sixel picture of the whole screen.
 #include "platform/pictures/sixel_picture.h"
 
-#include "platform/display.h"
+#include "platform/escapes.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/sixel_encoder.h"
 
 std::string SixelPicture(const ScreenLayers& screen, const WindowSize& window, int cellWidth,
-                         int cellHeight) {
+                         int cellHeight, int sizeLimit) {
     PictureSize size = FitPicture(screen.pixels.width, screen.pixels.height, window, cellWidth,
-                                  cellHeight, SixelSizeLimit());
-    std::string out = "\x1b[H";
+                                  cellHeight, sizeLimit);
+    std::string out(cursorHome);
     out += EncodeSixel(ScreenAtSize(screen, size));
     return out;
 }

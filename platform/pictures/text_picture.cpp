@@ -1,8 +1,10 @@
+// The graphics screen as braille or ASCII characters, and those as text or terminal bytes.
 #include "platform/pictures/text_picture.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "platform/escapes.h"
 
 #include "platform/pictures/label_choice.h"
 
@@ -179,16 +181,6 @@ void PlaceText(const ScreenText& text, int screenWidth, int screenHeight,
     }
 }
 
-void AppendColor(std::string& out, uint8_t color) {
-    // Colours 0..7 are SGR 30..37, 8..15 the bright 90..97; palette order differs from ANSI in
-    // red and blue.
-    static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    int code = (color & 8 ? 90 : 30) + ansi[color & 7];
-    char sgr[16];
-    std::snprintf(sgr, sizeof sgr, "\x1b[%dm", code);
-    out += sgr;
-}
-
 }  // namespace
 
 TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenText>& texts,
@@ -228,26 +220,24 @@ std::string PlainText(const TextPicture& picture) {
 
 std::string TerminalText(const TextPicture& picture, int left, int top, int windowColumns,
                          int windowRows) {
-    std::string out = "\x1b[0;40m";
+    std::string out(resetOnBlack);
     int current = -1;
-    char move[32];
     for (int row = 0; row < picture.rows; ++row) {
         const int y = top + row;
         if (y < 0 || y >= windowRows) continue;
-        std::snprintf(move, sizeof move, "\x1b[%d;%dH", y + 1, left + 1);
-        out += move;
+        AppendCursorTo(out, y + 1, left + 1);
         for (int column = 0; column < picture.columns; ++column) {
             const int x = left + column;
             if (x >= windowColumns || (x == windowColumns - 1 && y == windowRows - 1)) break;
             const TextCell& cell = picture.At(column, row);
             if (cell.color != 0 && cell.color != current) {
-                AppendColor(out, cell.color);
+                AppendForeground(out, cell.color);
                 current = cell.color;
             }
             out += cell.glyph;
         }
     }
-    out += "\x1b[0m";
+    out += resetColors;
     return out;
 }
 

@@ -1,3 +1,4 @@
+// The in-process whole-program fixture.
 #include "tests/support/program_fixture.h"
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/installed_help.h"
+#include "platform/run_state.h"
 #include "plot/plot.h"
 
 namespace {
@@ -58,9 +60,8 @@ void ResetProgramState() {
     BuildSamples(formula, 1, 0);
     std::memset(formula.text, 0, sizeof formula.text);
     std::memset(formula.tokens, 0, sizeof formula.tokens);
-    ForgetHistory();
     CloseGraph();
-    UseMemoryScreen(0, 0);
+    ResetRunState();
 }
 
 std::vector<std::string> Rows(const VtScreen& screen, int first, int last) {

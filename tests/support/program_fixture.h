@@ -14,7 +14,7 @@
 std::vector<std::string> ReadTextLines(const std::string& path);
 
 // Puts the program's global state back as a fresh start finds it: zoom, the quit flag, the
-// formula record with its samples, the history of the prompt and the graphics screen.
+// formula record with its samples, and the platform's run state (ResetRunState).
 void ResetProgramState();
 
 class ProgramFixture : public testing::Test {

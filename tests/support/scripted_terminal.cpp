@@ -1,10 +1,8 @@
+// The scripted terminal for tests.
 #include "tests/support/scripted_terminal.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include "platform/display.h"
-#include "platform/keyboard.h"
 
 const char* ScriptedTerminal::Environment(const char* name) {
     auto found = environment.find(name);
@@ -67,14 +65,10 @@ const bool endingThrows = (SetExitHook(ThrowProgramEnded), true);
 }  // namespace
 
 ScriptedTerminalScope::ScriptedTerminalScope(ScriptedTerminal& terminal) {
-    SetTerminalBackend(&terminal);
-    ResetKeyboard();
-    ResetDisplayChoice();
+    SetTerminalBackend(&terminal);  // and a fresh run state
     SetExitHook(ThrowProgramEnded);
 }
 
 ScriptedTerminalScope::~ScriptedTerminalScope() {
     SetTerminalBackend(nullptr);
-    ResetKeyboard();
-    ResetDisplayChoice();
 }

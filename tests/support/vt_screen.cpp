@@ -1,3 +1,4 @@
+// A small terminal emulator that tests feed the output to.
 #include "tests/support/vt_screen.h"
 
 #include <algorithm>
