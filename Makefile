@@ -11,10 +11,12 @@ PACKAGES := zlib1g-dev libgtest-dev
 all: build
 
 # Installs what is missing with apt-get when run as root; otherwise says the command to run.
+# GoogleTest's sources from Debian's googletest package do instead of libgtest-dev.
 packages:
 	@command -v dpkg-query >/dev/null 2>&1 || exit 0; \
 	missing=""; \
 	for package in $(PACKAGES); do \
+	    [ "$$package" = libgtest-dev ] && [ -f /usr/src/googletest/CMakeLists.txt ] && continue; \
 	    dpkg-query -W -f='$${Status}' $$package 2>/dev/null | grep -q 'ok installed' || \
 	        missing="$$missing $$package"; \
 	done; \
