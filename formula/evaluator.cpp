@@ -9,22 +9,20 @@
 
 namespace {
 
-// Everything of one token is inlined into the loop, so that the counts, the cursor, the symbol
-// and the flag stay in registers.
-#define KRIVKA_INLINE [[gnu::always_inline]] inline
-
-KRIVKA_INLINE void PushValue(EvaluationInRegisters& evaluation, Real value) {
+KRIVKA_ALWAYS_INLINE void PushValue(EvaluationInRegisters& evaluation, Real value) {
     ++evaluation.valueCount;
     evaluation.values[evaluation.valueCount] = value;
 }
 
-KRIVKA_INLINE void PushOperator(EvaluationInRegisters& evaluation, char symbol) {
+KRIVKA_ALWAYS_INLINE void PushOperator(EvaluationInRegisters& evaluation, char symbol) {
     ++evaluation.operatorCount;
     evaluation.operators[evaluation.operatorCount] = symbol;
 }
 
-KRIVKA_INLINE void ApplyWhileBinding(EvaluationInRegisters& evaluation, uint8_t threshold) {
-    while (evaluation.operatorCount > 0) {
+// Slot 0 of the operator stack holds a "(", which binds less than any threshold: the loop ends at
+// the bottom of the stack without a test of the count.
+KRIVKA_ALWAYS_INLINE void ApplyWhileBinding(EvaluationInRegisters& evaluation, uint8_t threshold) {
+    for (;;) {
         const char top = evaluation.operators[evaluation.operatorCount];
         if (symbols[top].binding < threshold) break;
         ApplyOperator(evaluation, top);
@@ -35,9 +33,11 @@ KRIVKA_INLINE void ApplyWhileBinding(EvaluationInRegisters& evaluation, uint8_t 
 }  // namespace
 
 Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
-    // The stacks are left unset: every slot is written before it is read.
+    // The stacks are left unset but for the bottom of the operators: every slot is written before
+    // it is read.
     Real values[tokenSlots + 1];
     char operators[tokenSlots + 1];
+    operators[0] = '(';
     EvaluationInRegisters evaluation;
     evaluation.formula = &formula;
     evaluation.values = values;
@@ -47,26 +47,27 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
     evaluation.tokenPosition = 1;
     evaluation.valid = true;
 
-    bool haveToken = NextToken(evaluation);
-    while (haveToken && evaluation.valid) {
+    // The flag is tested once a token is read and before it is handled. Only the tokens that apply
+    // operators can clear it, so they test it themselves, for the token read next.
+    while (NextToken(evaluation)) {
         const char symbol = evaluation.currentSymbol;
         const SymbolTraits& traits = symbols[symbol];
         switch (traits.action) {
             case TokenAction::pushNumber:
                 PushValue(evaluation, evaluation.currentNumber);
-                break;
+                continue;
             case TokenAction::pushX:
                 PushValue(evaluation, x);
-                break;
+                continue;
             case TokenAction::pushE:
                 PushValue(evaluation, std::exp(Real{1}));
-                break;
+                continue;
             case TokenAction::pushPi:
                 PushValue(evaluation, std::numbers::pi_v<Real>);
-                break;
+                continue;
             case TokenAction::pushOperator:
                 PushOperator(evaluation, symbol);
-                break;
+                continue;
             case TokenAction::applyAndPush:
                 ApplyWhileBinding(evaluation, traits.threshold);
                 PushOperator(evaluation, symbol);
@@ -78,9 +79,11 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
                 --evaluation.operatorCount;  // the "(" goes without being applied
                 break;
             case TokenAction::passOver:
-                break;
+                continue;
+            default:
+                __builtin_unreachable();  // the table holds no other action
         }
-        haveToken = NextToken(evaluation);
+        if (!evaluation.valid) break;
     }
     ApplyWhileBinding(evaluation, sum);
 

@@ -8,12 +8,24 @@
 #include "formula/evaluation.h"
 #include "formula/symbols.h"
 
+#define KRIVKA_ALWAYS_INLINE [[gnu::always_inline]] inline
+
 // The largest magnitude of an exponent that "^" accepts.
 inline constexpr Real exponentBound = 100;
 
 // base ^ exponent into result; false when the exponent is beyond the bound: then nothing may be
 // written.
-[[gnu::always_inline]] inline bool Power(Real base, Real exponent, Real& result, bool& valid) {
+KRIVKA_ALWAYS_INLINE bool Power(Real base, Real exponent, Real& result, bool& valid) {
+    // The usual squares and cubes, multiplied as IntPower multiplies them: the square as
+    // 1 × (base × base), where the 1 changes no bit, and the cube as base × (base × base).
+    if (exponent == 2) {
+        result = base * base;
+        return true;
+    }
+    if (exponent == 3) {
+        result = base * (base * base);
+        return true;
+    }
     // Written so that a NaN exponent is refused as well.
     if (!(std::fabs(exponent) <= exponentBound)) {
         valid = false;
@@ -40,74 +52,94 @@ inline constexpr Real exponentBound = 100;
     return true;
 }
 
-// Applies one operator or function to the value stack, for either form of the state.
-template <typename State>
-[[gnu::always_inline]] inline void ApplyOperator(State& evaluation, char symbol) {
-    const SymbolTraits& traits = symbols[symbol];
-    const int operandCount = traits.operands;
-    if (operandCount == 0) return;
-    if (evaluation.valueCount < operandCount) {
-        // Operators and operands did not alternate: there is nothing below slot 1 to take.
+// The two operands replaced by compute(left, right, valid) in the left one's slot. Where the
+// stack holds fewer, operators and operands did not alternate: nothing below slot 1 is taken.
+template <typename State, typename Compute>
+KRIVKA_ALWAYS_INLINE void ApplyBinary(State& evaluation, Compute compute) {
+    if (evaluation.valueCount < 2) {
         evaluation.valid = false;
         return;
     }
-    Real* const values = evaluation.values;
-    Real result = 0;
-    const Real right = values[evaluation.valueCount];
-    Real left = 0;
-    if (operandCount == 2) {
-        --evaluation.valueCount;
-        left = values[evaluation.valueCount];
+    const Real right = evaluation.values[evaluation.valueCount];
+    --evaluation.valueCount;
+    const Real left = evaluation.values[evaluation.valueCount];
+    evaluation.values[evaluation.valueCount] = compute(left, right, evaluation.valid);
+}
+
+// The top value replaced by compute(top, valid) in its own slot.
+template <typename State, typename Compute>
+KRIVKA_ALWAYS_INLINE void ApplyUnary(State& evaluation, Compute compute) {
+    if (evaluation.valueCount < 1) {
+        evaluation.valid = false;
+        return;
     }
-    switch (traits.operation) {
+    Real& top = evaluation.values[evaluation.valueCount];
+    top = compute(top, evaluation.valid);
+}
+
+// Applies one operator or function to the value stack, for either form of the state. A result
+// that is refused is 0, but for an exponent beyond the bound, which writes nothing.
+template <typename State>
+KRIVKA_ALWAYS_INLINE void ApplyOperator(State& evaluation, char symbol) {
+    switch (symbols[symbol].operation) {
         case Operation::none:
-            break;
+            return;
         case Operation::add:
-            result = left + right;
-            break;
+            return ApplyBinary(evaluation,
+                               [](Real left, Real right, bool&) { return left + right; });
         case Operation::subtract:
-            result = left - right;
-            break;
+            return ApplyBinary(evaluation,
+                               [](Real left, Real right, bool&) { return left - right; });
         case Operation::multiply:
-            result = left * right;
-            break;
+            return ApplyBinary(evaluation,
+                               [](Real left, Real right, bool&) { return left * right; });
         case Operation::divide:
-            if (std::fabs(right) < tolerance)
+            return ApplyBinary(evaluation, [](Real left, Real right, bool& valid) {
+                // A NaN divisor divides: only a small one is refused.
+                if (std::fabs(right) < tolerance) {
+                    valid = false;
+                    return Real{0};
+                }
+                return left / right;
+            });
+        case Operation::power: {
+            if (evaluation.valueCount < 2) {
                 evaluation.valid = false;
-            else
-                result = left / right;
-            break;
-        case Operation::power:
-            if (!Power(left, right, result, evaluation.valid)) return;
-            break;
+                return;
+            }
+            const Real exponent = evaluation.values[evaluation.valueCount];
+            --evaluation.valueCount;
+            Real& base = evaluation.values[evaluation.valueCount];
+            Real result = 0;
+            if (Power(base, exponent, result, evaluation.valid)) base = result;
+            return;
+        }
         case Operation::negate:
             // A zero stays a plain zero rather than becoming -0.
-            result = right == 0 ? 0 : -right;
-            break;
+            return ApplyUnary(evaluation,
+                              [](Real right, bool&) { return right == 0 ? 0 : -right; });
         case Operation::absolute:
-            result = std::fabs(right);
-            break;
+            return ApplyUnary(evaluation, [](Real right, bool&) { return std::fabs(right); });
         case Operation::cosine:
-            result = std::cos(right);
-            break;
+            return ApplyUnary(evaluation, [](Real right, bool&) { return std::cos(right); });
         case Operation::sine:
-            result = std::sin(right);
-            break;
+            return ApplyUnary(evaluation, [](Real right, bool&) { return std::sin(right); });
         case Operation::tangent:
-            result = std::sin(right) / std::cos(right);
-            break;
+            return ApplyUnary(evaluation,
+                              [](Real right, bool&) { return std::sin(right) / std::cos(right); });
         case Operation::logarithm:
-            if (right > tolerance)
-                result = std::log(right);
-            else
-                evaluation.valid = false;
-            break;
+            return ApplyUnary(evaluation, [](Real right, bool& valid) {
+                if (right > tolerance) return std::log(right);
+                valid = false;
+                return Real{0};
+            });
         case Operation::squareRoot:
-            if (right >= 0)
-                result = std::sqrt(right);
-            else
-                evaluation.valid = false;
-            break;
+            return ApplyUnary(evaluation, [](Real right, bool& valid) {
+                if (right >= 0) return std::sqrt(right);
+                valid = false;
+                return Real{0};
+            });
+        default:
+            __builtin_unreachable();  // the table holds no other operation
     }
-    values[evaluation.valueCount] = result;
 }

@@ -67,7 +67,8 @@ enum class TokenAction : uint8_t {
 // at least as tightly as its threshold; "(" binds 0, so no incoming operator applies it.
 enum Binding : uint8_t { unbound = 0, sum = 1, product = 2, power = 3, prefix = 4 };
 
-struct SymbolTraits {
+// Eight bytes, so that an entry is found with one scaled index.
+struct alignas(8) SymbolTraits {
     CharClass charClass;
     TokenAction action;
     uint8_t binding;    // as a pending operator
@@ -75,6 +76,8 @@ struct SymbolTraits {
     uint8_t operands;   // taken by ApplyOperator: 0 for what it does not apply
     Operation operation;
 };
+
+static_assert(sizeof(SymbolTraits) == 8);
 
 struct SymbolTable {
     SymbolTraits of[256];
