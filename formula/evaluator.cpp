@@ -52,7 +52,7 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
     while (NextToken(evaluation)) {
         const char symbol = evaluation.currentSymbol;
         const SymbolTraits& traits = symbols[symbol];
-        switch (traits.action) {
+        switch (Masked(traits.action)) {
             case TokenAction::pushNumber:
                 PushValue(evaluation, evaluation.currentNumber);
                 continue;
@@ -79,9 +79,8 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
                 --evaluation.operatorCount;  // the "(" goes without being applied
                 break;
             case TokenAction::passOver:
+            case TokenAction::count:
                 continue;
-            default:
-                __builtin_unreachable();  // the table holds no other action
         }
         if (!evaluation.valid) break;
     }

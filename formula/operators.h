@@ -81,8 +81,9 @@ KRIVKA_ALWAYS_INLINE void ApplyUnary(State& evaluation, Compute compute) {
 // that is refused is 0, but for an exponent beyond the bound, which writes nothing.
 template <typename State>
 KRIVKA_ALWAYS_INLINE void ApplyOperator(State& evaluation, char symbol) {
-    switch (symbols[symbol].operation) {
+    switch (Masked(symbols[symbol].operation)) {
         case Operation::none:
+        default:
             return;
         case Operation::add:
             return ApplyBinary(evaluation,
@@ -139,7 +140,5 @@ KRIVKA_ALWAYS_INLINE void ApplyOperator(State& evaluation, char symbol) {
                 valid = false;
                 return Real{0};
             });
-        default:
-            __builtin_unreachable();  // the table holds no other operation
     }
 }

@@ -19,6 +19,7 @@ enum class Operation : uint8_t {
     squareRoot,
     sine,
     tangent,
+    count,
 };
 
 // The six functions, each by the first letter of its word: the tokenizer keeps the letter and
@@ -61,7 +62,20 @@ enum class TokenAction : uint8_t {
     pushOperator,  // "(", "~" and the function letters wait for their operand
     applyAndPush,  // a binary operator applies what binds at least as tightly, then waits
     close,         // ")" applies everything down to its "(" and removes it
+    count,
 };
+
+// The codes masked to the bits they fill: a switch on a masked code covers its whole range, so
+// it jumps through its table without testing the range first.
+constexpr TokenAction Masked(TokenAction action) {
+    return static_cast<TokenAction>(static_cast<uint8_t>(action) & 7);
+}
+static_assert(static_cast<uint8_t>(TokenAction::count) == 8);
+
+constexpr Operation Masked(Operation operation) {
+    return static_cast<Operation>(static_cast<uint8_t>(operation) & 15);
+}
+static_assert(static_cast<uint8_t>(Operation::count) <= 16);
 
 // How tightly a pending operator binds. An incoming operator applies the pending ones that bind
 // at least as tightly as its threshold; "(" binds 0, so no incoming operator applies it.
