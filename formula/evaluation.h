@@ -17,11 +17,13 @@ struct Evaluation {
 };
 
 // The same state as the evaluator keeps it: the stacks are arrays of its own and held here by
-// their address, so that the counts, the cursor, the symbol and the flag can live in registers.
-// The compiler keeps a record in memory as a whole once an array inside it is indexed.
+// their address, so that the counts, the cursor, the symbol and the flag can live in registers
+// (the compiler keeps a record in memory as a whole once an array inside it is indexed). The top
+// of the value stack is held apart too: slots 1..valueCount-1 are in values, the top in top.
 struct EvaluationInRegisters {
     const Formula* formula;
     Real* values;
+    Real top;
     int valueCount;
     char* operators;
     int operatorCount;
@@ -47,4 +49,25 @@ template <typename State>
         evaluation.currentNumber = token.value;
     }
     return true;
+}
+
+// The top value of the stack, for either form of the state; valueCount >= 1.
+inline Real& TopValue(Evaluation& evaluation) {
+    return evaluation.values[evaluation.valueCount];
+}
+
+inline Real& TopValue(EvaluationInRegisters& evaluation) {
+    return evaluation.top;
+}
+
+// Takes the top value off the stack and returns the slot that is the top now; valueCount >= 2.
+inline Real& PopValue(Evaluation& evaluation) {
+    --evaluation.valueCount;
+    return evaluation.values[evaluation.valueCount];
+}
+
+inline Real& PopValue(EvaluationInRegisters& evaluation) {
+    --evaluation.valueCount;
+    evaluation.top = evaluation.values[evaluation.valueCount];
+    return evaluation.top;
 }

@@ -10,8 +10,10 @@
 namespace {
 
 KRIVKA_ALWAYS_INLINE void PushValue(EvaluationInRegisters& evaluation, Real value) {
+    // Slot 0 takes the top of an empty stack, which is never read.
+    evaluation.values[evaluation.valueCount] = evaluation.top;
     ++evaluation.valueCount;
-    evaluation.values[evaluation.valueCount] = value;
+    evaluation.top = value;
 }
 
 KRIVKA_ALWAYS_INLINE void PushOperator(EvaluationInRegisters& evaluation, char symbol) {
@@ -42,6 +44,7 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
     evaluation.formula = &formula;
     evaluation.values = values;
     evaluation.operators = operators;
+    evaluation.top = 0;
     evaluation.valueCount = 0;
     evaluation.operatorCount = 0;
     evaluation.tokenPosition = 1;
@@ -92,5 +95,5 @@ Real EvaluateAt(const Formula& formula, Real x, bool& valid) {
         valid = false;
         return 0;
     }
-    return values[1];
+    return evaluation.valueCount == 1 ? evaluation.top : values[1];
 }

@@ -60,10 +60,9 @@ KRIVKA_ALWAYS_INLINE void ApplyBinary(State& evaluation, Compute compute) {
         evaluation.valid = false;
         return;
     }
-    const Real right = evaluation.values[evaluation.valueCount];
-    --evaluation.valueCount;
-    const Real left = evaluation.values[evaluation.valueCount];
-    evaluation.values[evaluation.valueCount] = compute(left, right, evaluation.valid);
+    const Real right = TopValue(evaluation);
+    Real& left = PopValue(evaluation);
+    left = compute(left, right, evaluation.valid);
 }
 
 // The top value replaced by compute(top, valid) in its own slot.
@@ -73,7 +72,7 @@ KRIVKA_ALWAYS_INLINE void ApplyUnary(State& evaluation, Compute compute) {
         evaluation.valid = false;
         return;
     }
-    Real& top = evaluation.values[evaluation.valueCount];
+    Real& top = TopValue(evaluation);
     top = compute(top, evaluation.valid);
 }
 
@@ -108,9 +107,8 @@ KRIVKA_ALWAYS_INLINE void ApplyOperator(State& evaluation, char symbol) {
                 evaluation.valid = false;
                 return;
             }
-            const Real exponent = evaluation.values[evaluation.valueCount];
-            --evaluation.valueCount;
-            Real& base = evaluation.values[evaluation.valueCount];
+            const Real exponent = TopValue(evaluation);
+            Real& base = PopValue(evaluation);
             Real result = 0;
             if (Power(base, exponent, result, evaluation.valid)) base = result;
             return;
