@@ -31,9 +31,14 @@ KRIVKA_ALWAYS_INLINE bool Power(Real base, Real exponent, Real& result, bool& va
         valid = false;
         return false;
     }
-    // A whole exponent, the usual one, is its own nearest whole number.
-    const Real truncated = static_cast<Real>(static_cast<int32_t>(exponent));
-    const Real nearest = truncated == exponent ? exponent : std::round(exponent);
+    // The nearest whole number, halves away from zero, as std::round gives it but without a call:
+    // within the bound the whole part converts exactly and the rest is exact.
+    Real nearest = static_cast<Real>(static_cast<int32_t>(exponent));
+    const Real rest = exponent - nearest;
+    if (rest >= Real{0.5})
+        nearest += 1;
+    else if (rest <= Real{-0.5})
+        nearest -= 1;
     if (std::fabs(exponent - nearest) < tolerance) {
         // IntPower gets a flag of its own: were the evaluation's handed to a call, its whole
         // state would have to live in memory.
