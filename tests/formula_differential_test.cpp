@@ -285,7 +285,16 @@ TEST_F(DifferentialTest, PowersAndBenchmarkFormulas) {
                              "x/x",
                              "x-x",
                              "0*x",
-                             "log(0*x)"})
+                             "log(0*x)",
+                             "2^(x/2)",
+                             "x^(x/2)",
+                             "(x/4)^(x/8)",
+                             "2^(~x/2)",
+                             "x^0.5",
+                             "x^~2.5",
+                             "(x*x)^(x*x)",
+                             "(x/8)^2.5",
+                             "(~x/8)^(x/8)"})
         ExpectSameEverywhere(text);
     EXPECT_EQ(failures, 0);
 }
