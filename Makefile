@@ -1,12 +1,16 @@
 # Thin wrapper over CMake: `make run` starts krivka, `make test` builds and runs every test.
+# `make windows` cross-builds krivka.exe, `make windows-test` runs its tests under wine and
+# `make windows-package` makes the zip.
 BUILD ?= build
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # Debian's packages the build needs besides a compiler and CMake; nothing is downloaded by the
 # build itself.
 PACKAGES := zlib1g-dev libgtest-dev
 
-.PHONY: all packages configure build run test bench install package clean
+.PHONY: all packages configure build run test bench install package clean windows \
+	windows-test windows-package
 
 all: build
 
@@ -60,5 +64,20 @@ install: configure
 package: build
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
+# The piped dialogues under wine are compared with the Linux build's krivka.
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DKRIVKA_BENCH=OFF -DKRIVKA_LINUX_BINARY=$(abspath $(BUILD))/krivka
+
+windows: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target krivka
+
+windows-test: build $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+windows-package: windows
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

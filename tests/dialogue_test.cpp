@@ -113,7 +113,7 @@ class DialogueHelpError : public ProgramFixture,
 
 TEST_P(DialogueHelpError, EndsWithTheRuntimeErrorAndItsNumber) {
     if (!CauseHelpTrouble(WorkPath("help.txt"), GetParam().trouble))
-        GTEST_SKIP() << "access is never denied to root";
+        GTEST_SKIP() << "reading cannot be denied here (root, or Windows)";
     Type("sin(x)\r");
     EXPECT_EQ(Run(), GetParam().exitCode);
     const VtScreen screen = FinalScreen();

@@ -1,13 +1,13 @@
 // The ways help.txt can fail to be read, with the exit code each one ends the program with.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/file_access.h"
 
 enum class HelpTrouble { Missing, Directory, Unreadable };
 
@@ -32,7 +32,7 @@ inline std::string HelpErrorCaseName(const testing::TestParamInfo<HelpErrorCase>
 }
 
 // Puts the trouble on the help.txt at path. False where it cannot be had: access is never
-// denied to root.
+// denied to root, nor taken away on Windows.
 inline bool CauseHelpTrouble(const std::filesystem::path& path, HelpTrouble trouble) {
     switch (trouble) {
         case HelpTrouble::Missing:
@@ -43,7 +43,7 @@ inline bool CauseHelpTrouble(const std::filesystem::path& path, HelpTrouble trou
             std::filesystem::create_directory(path);
             return true;
         case HelpTrouble::Unreadable:
-            if (geteuid() == 0) return false;
+            if (!FilesCanBeMadeUnreadable()) return false;
             std::filesystem::permissions(path, std::filesystem::perms::none);
             return true;
     }

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
+#include <random>
 
 #include "dialogue/dialogue.h"
 #include "formula/formula.h"
@@ -18,14 +17,18 @@
 
 namespace {
 
+// A new folder under the system's temporary folder (TMPDIR on POSIX systems).
 std::string MakeTemporaryDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/krivka-dialogue-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) return "";
-    return name.data();
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) return "";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path path =
+            base / ("krivka-dialogue-" + std::to_string(random()) + std::to_string(random()));
+        if (std::filesystem::create_directory(path, error)) return path.string();
+    }
+    return "";
 }
 
 // The working directory for as long as it lives.
