@@ -36,8 +36,9 @@ std::string CurrentFolder() {
     return folder;
 }
 
+// Windows separates the folders of a path by backslashes as well.
 std::string FolderOf(const std::string& path) {
-    return path.substr(0, path.find_last_of('/'));
+    return path.substr(0, path.find_last_of("/\\"));
 }
 
 // Opens help.txt. A help.txt in the current folder that exists but cannot be opened is not

@@ -108,7 +108,7 @@ std::string ProgramFixture::MissingHelpLine() const {
     const std::string installed = InstalledHelpPath();
     return "Runtime error 2: help.txt: soubor neexistuje v " +
            std::filesystem::canonical(directory).string() + " ani v " +
-           installed.substr(0, installed.rfind('/'));
+           installed.substr(0, installed.find_last_of("/\\"));
 }
 
 std::vector<std::string> WrappedRows(const std::string& line, int columns) {

@@ -20,8 +20,10 @@ failures=0
 
 long=$(printf 'x+%.0s' $(seq 150))1
 
-# name | help.txt (copy, missing, folder, crlf) | environment | argument | input, as printf
-# reads it
+# name | help.txt (copy, missing, folder, crlf, beside) | environment | argument | input, as
+# printf reads it. "missing": in neither the current folder nor beside the program, whose
+# folders the message names; "beside": for krivka.exe only beside it, for Linux's krivka in the
+# current folder.
 dialogues=(
     "sine|copy|||sin(x)\n\n"
     "two_formulas|copy|||sin(x)\nx^2-3*x\n\n"
@@ -35,6 +37,7 @@ dialogues=(
     "long_formula|copy|||$long\n\n"
     "not_ascii|copy|||sin(x)\xc3\xa9\n\xff\n\n"
     "help_missing|missing|||sin(x)\n"
+    "help_beside_the_program|beside|||sin(x)\n\n"
     "help_a_folder|folder|||sin(x)\n"
     "help_crlf_and_ctrl_z|crlf|||sin(x)\n\n"
     "braille_asked_for|copy|KRIVKA_DISPLAY=braille||sin(x)\n\n"
@@ -45,11 +48,23 @@ dialogues=(
     "unknown_argument|copy||--zoom|sin(x)\n"
 )
 
+# krivka.exe alone in a folder, and with help.txt beside it.
+mkdir "$work/alone" "$work/beside"
+cp "$windows" "$work/alone/krivka.exe"
+cp "$windows" "$work/beside/krivka.exe"
+cp "$source_dir/help.txt" "$work/beside/help.txt"
+
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The folders a missing help.txt's message names differ between the systems.
+without_folders() { sed 's/soubor neexistuje v .*$/soubor neexistuje v FOLDERS/' "$1"; }
+
 prepare() {
     rm -rf "$work/run"
     mkdir "$work/run"
     case "$1" in
         copy) cp "$source_dir/help.txt" "$work/run/help.txt" ;;
+        beside) [ "$2" = linux ] && cp "$source_dir/help.txt" "$work/run/help.txt" ;;
         folder) mkdir "$work/run/help.txt" ;;
         crlf) printf 'first line\r\nsecond\x1a line\r\nthird line' >"$work/run/help.txt" ;;
         missing) ;;
@@ -78,12 +93,24 @@ run() {
 
 for dialogue in "${dialogues[@]}"; do
     IFS='|' read -r name help environment argument input <<<"$dialogue"
+    program=$windows
+    [ "$help" = missing ] && program=$work/alone/krivka.exe
+    [ "$help" = beside ] && program=$work/beside/krivka.exe
     for how in pipe file; do
-        prepare "$help"
+        prepare "$help" linux
         run "$how" "$environment" "$argument" "$input" "$work/linux" "$linux"
-        prepare "$help"
+        prepare "$help" windows
         run "$how" "$environment" "$argument" "$input" "$work/windows" \
-            "$here/with_wine.sh" "$prefix" "$windows"
+            "$here/with_wine.sh" "$prefix" "$program"
+        if [ "$help" = missing ]; then
+            line="Runtime error 2: help.txt: soubor neexistuje v $(windows_path "$work/run") ani v"
+            line+=" $(windows_path "$work/alone")"
+            grep -q -x -F "$line" "$work/windows" ||
+                { echo "FAIL: $name ($how): no line '$line'"; failures=$((failures + 1)); }
+            without_folders "$work/linux" >"$work/linux.plain" && mv "$work/linux.plain" "$work/linux"
+            without_folders "$work/windows" >"$work/windows.plain" &&
+                mv "$work/windows.plain" "$work/windows"
+        fi
         if ! cmp -s "$work/linux" "$work/windows"; then
             echo "FAIL: $name ($how): the output differs from Linux"
             cmp "$work/linux" "$work/windows"

@@ -62,6 +62,11 @@ cd "$source_dir"
 stty -g >"$work/stty.before"
 "$here/with_wine.sh" "$prefix" ${command[@]@Q}
 echo \$? >"$work/exit.tmp"
+# Wine's console process puts the terminal's modes back a moment after the program has ended.
+for _ in \$(seq 50); do
+    [ "\$(stty -g)" = "\$(cat "$work/stty.before")" ] && break
+    sleep 0.1
+done
 stty -g >"$work/stty.after"
 mv "$work/exit.tmp" "$work/exit"
 sleep 60
