@@ -6,10 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/pictures/kitty_picture.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/sixel_encoder.h"
+#include "platform/pictures/sixel_picture.h"
 #include "plot/plot.h"
 
 #ifdef KRIVKA_HAVE_LIBSIXEL

@@ -1,14 +1,20 @@
-// How the graphics screen reaches the user, chosen once per run.
+// How the graphics screen reaches the user: the display chosen once per run, and the showing of
+// a finished screen on it.
 #pragma once
 
-#include <string>
+#include <vector>
 
 #include "platform/pictures/framebuffer.h"
-#include "platform/pictures/kitty_picture.h"
-#include "platform/pictures/sixel_picture.h"
-#include "platform/terminal.h"
+#include "platform/pictures/screen_layers.h"
+#include "platform/pictures/text_picture.h"
 
 enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty };
+
+// Below this a graph cannot be read.
+inline constexpr int smallestGraphColumns = 20;
+inline constexpr int smallestGraphRows = 10;
+
+// --- The choice (display_choice.cpp) -----------------------------------------------------------
 
 // The display for this run: KRIVKA_DISPLAY if set (in any case), else asks the terminal at the
 // first call.
@@ -25,3 +31,25 @@ void CellSize(int& width, int& height);
 // The largest side a Sixel picture may have: what the terminal said it takes, else xterm's
 // default.
 int SixelSizeLimit();
+
+// --- The showing (display.cpp) -----------------------------------------------------------------
+
+// A finished screen as the displays take it: its lines, where they may be lit, and its texts
+// apart, which the text pictures want; and the pixel pictures' view of it (ScreenLayers), made
+// only when such a picture asks for it.
+struct FinishedScreen {
+    const Framebuffer& lines;
+    const RowSpans& drawn;
+    const std::vector<ScreenText>& texts;
+    ScreenLayers (*layers)();
+};
+
+// The display's part of opening the graphics screen: the display chosen and, on a terminal, the
+// alternate screen in raw mode.
+void OpenDisplay();
+// Shows the screen when it is due: the first time after OpenDisplay, and on a terminal again
+// after the window changed size.
+void PresentScreen(const FinishedScreen& screen);
+// The display's part of closing: the picture removed where it outlives the screen, back from
+// the alternate screen.
+void CloseDisplay();

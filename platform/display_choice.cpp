@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/run_state.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace {
 // them do) ends the wait at once.
 constexpr int probeTimeoutMs = 1000;
 
-DisplayChoice& choice = runState.display;
+DisplayChoice& choice = runState.choice;
 
 bool SameWord(const char* value, const char* word) {
     for (; *value != '\0' && *word != '\0'; ++value, ++word) {

@@ -1,5 +1,5 @@
-// The graphics screen: a 640x480 16-colour framebuffer, drawn on in memory and shown on the
-// terminal by the display chosen for this run.
+// The graphics screen: a 640x480 16-colour framebuffer drawn on in memory, its lines and texts
+// kept apart as the displays want them; platform/display.cpp shows it.
 #include "platform/graphics.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/escapes.h"
 #include "platform/pictures/font8x8.h"
 #include "platform/pictures/screen_layers.h"
 #include "platform/pictures/text_picture.h"
@@ -23,12 +22,6 @@ constexpr int screenPixelsHigh = 480;
 constexpr int16_t graphicsNotDetected = -2;
 constexpr int16_t vgaDriver = 9;
 constexpr int16_t vgaHighMode = 2;
-// Below this a graph cannot be read.
-constexpr int smallestColumns = 20;
-constexpr int smallestRows = 10;
-// A pipe gets the text picture at the size of a classic terminal.
-constexpr int plainColumns = 80;
-constexpr int plainRows = 24;
 
 struct DrawnLine {
     int16_t x1, y1, x2, y2;
@@ -55,14 +48,6 @@ struct Surface {
 };
 
 Surface surface;
-
-WindowSize CurrentWindow() {
-    WindowSize window;
-    if (!Terminal().GetWindowSize(window) || window.columns <= 0 || window.rows <= 0) {
-        window = WindowSize{plainColumns, plainRows, 0, 0};
-    }
-    return window;
-}
 
 // Bresenham over the whole line, setting the pixels that lie on the picture; spans, where given,
 // grows to take them in.
@@ -115,73 +100,6 @@ ScreenLayers Layers() {
     return ScreenLayers(ScreenPixels(), surface.lines, surface.texts);
 }
 
-bool IsTextKind(DisplayKind kind) {
-    return kind != DisplayKind::Sixel && kind != DisplayKind::Kitty;
-}
-
-TextStyle StyleOf(DisplayKind kind) {
-    return kind == DisplayKind::Braille ? TextStyle::Braille : TextStyle::Ascii;
-}
-
-void PresentOnTerminal() {
-    const WindowSize window = CurrentWindow();
-    // The whole screen black, as the text screen is, whatever the terminal's own background.
-    std::string out(resetOnBlack);
-    out += clearScreen;
-    if (window.columns < smallestColumns || window.rows < smallestRows) {
-        // Too small to read; the next resize shows the graph again.
-        WriteOutput(out);
-        FlushOutput();
-        return;
-    }
-    int cellWidth = 0, cellHeight = 0;
-    CellSize(cellWidth, cellHeight);
-    if (IsTextKind(graphics.kind)) {
-        int columns = 0, rows = 0;
-        FitTextPicture(surface.lines.width, surface.lines.height, window.columns, window.rows,
-                       cellWidth, cellHeight, columns, rows);
-        TextPicture picture = MakeTextPicture(surface.lines, surface.texts, columns, rows,
-                                              StyleOf(graphics.kind), &surface.drawn);
-        out += TerminalText(picture, (window.columns - columns) / 2, (window.rows - rows) / 2,
-                            window.columns, window.rows);
-        WriteOutput(out);
-        FlushOutput();
-        return;
-    }
-    if (graphics.kind == DisplayKind::Kitty) {
-        if (graphics.kittyShown) out += KittyDelete();
-        out += KittyPicture(Layers(), window, cellWidth, cellHeight);
-        graphics.kittyShown = true;
-    } else {
-        out += SixelPicture(Layers(), window, cellWidth, cellHeight, SixelSizeLimit());
-    }
-    BeginEscapeString();
-    WriteOutput(out);
-    FlushOutput();
-    EndEscapeString();
-}
-
-// Output that is no terminal gets the picture once, with no escape sequences unless a pixel
-// display was asked for by name.
-void PresentToStream() {
-    std::string out;
-    const WindowSize none{0, 0, 0, 0};
-    switch (graphics.kind) {
-        case DisplayKind::Sixel:
-            out = SixelPicture(Layers(), none, 0, 0, SixelSizeLimit());
-            break;
-        case DisplayKind::Kitty:
-            out = KittyPicture(Layers(), none, 0, 0);
-            break;
-        default:
-            out = PlainText(MakeTextPicture(surface.lines, surface.texts, plainColumns, plainRows,
-                                            StyleOf(graphics.kind)));
-            break;
-    }
-    WriteOutput(out);
-    FlushOutput();
-}
-
 }  // namespace
 
 void UseMemoryScreen(int width, int height) {
@@ -197,8 +115,6 @@ void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) 
     surface.drawnLines.clear();
     surface.linesBeforeText.clear();
     graphics.color = 15;
-    graphics.presented = false;
-    graphics.kittyShown = false;
     int width = screenPixelsWide, height = screenPixelsHigh;
     graphics.onMemory = graphics.memoryWidth > 0 || graphics.memoryHeight > 0;
     if (graphics.onMemory) {
@@ -210,20 +126,15 @@ void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) 
             return;
         }
     } else {
-        graphics.interactive = OutputUsesEscapes();
-        if (graphics.interactive) {
+        if (OutputUsesEscapes()) {
             WindowSize window;
             if (Terminal().GetWindowSize(window) && window.columns > 0 && window.rows > 0 &&
-                (window.columns < smallestColumns || window.rows < smallestRows)) {
+                (window.columns < smallestGraphColumns || window.rows < smallestGraphRows)) {
                 graphics.result = graphicsNotDetected;
                 return;
             }
         }
-        graphics.kind = ChooseDisplay();
-        if (graphics.interactive) {
-            EnterAlternateScreen();
-            EnterRawMode();
-        }
+        OpenDisplay();
     }
     if (driver == 0) {
         driver = vgaDriver;
@@ -252,10 +163,7 @@ int16_t GraphResult() {
 void CloseGraph() {
     if (!graphics.open) return;
     graphics.open = false;
-    if (graphics.onMemory || !graphics.interactive) return;
-    if (graphics.kittyShown) WriteOutput(KittyDelete());
-    LeaveAlternateScreen();
-    FlushOutput();
+    if (!graphics.onMemory) CloseDisplay();
 }
 
 int16_t GetMaxX() {
@@ -317,13 +225,5 @@ const std::vector<ScreenText>& ScreenTexts() {
 
 void PresentGraphIfDue() {
     if (!graphics.open || graphics.onMemory) return;
-    if (!graphics.interactive) {
-        if (!graphics.presented) PresentToStream();
-        graphics.presented = true;
-        return;
-    }
-    const bool resized = Terminal().TakeResize();
-    if (graphics.presented && !resized) return;
-    PresentOnTerminal();
-    graphics.presented = true;
+    PresentScreen(FinishedScreen{surface.lines, surface.drawn, surface.texts, Layers});
 }

@@ -32,6 +32,6 @@ const Framebuffer& ScreenLines();
 const RowSpans& ScreenLineSpans();  // where ScreenLines may hold lit pixels
 const std::vector<ScreenText>& ScreenTexts();
 
-// Shows the finished picture when it is due: the first time the key wait asks, and again after
-// the window changed size. Does nothing while the graphics screen is closed.
+// Shows the finished picture when it is due: the first call after drawing, and again after the
+// window changed size. Does nothing while the graphics screen is closed or in memory.
 void PresentGraphIfDue();

@@ -1,11 +1,9 @@
 // The key wait of the graph screen.
 #include "platform/console.h"
-#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 
 bool KeyPressed() {
-    PresentGraphIfDue();
     FlushOutput();
     if (!InputIsTerminal()) return true;
     EnterRawMode();

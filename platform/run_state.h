@@ -71,24 +71,29 @@ struct DisplayChoice {
     int sixelLimit = 0;  // the smaller side of the largest Sixel picture allowed, 0 if not told
 };
 
+// The display of the graphics screen now open.
+struct DisplayState {
+    bool interactive = false;  // a terminal that takes escape sequences
+    DisplayKind kind = DisplayKind::Plain;
+    bool presented = false;
+    bool kittyShown = false;
+};
+
 struct GraphicsState {
     bool open = false;
     int16_t result = 0;
     int memoryWidth = 0;
     int memoryHeight = 0;
     bool onMemory = false;
-    bool interactive = false;  // a terminal that takes escape sequences
-    DisplayKind kind = DisplayKind::Plain;
     uint8_t color = 15;
-    bool presented = false;
-    bool kittyShown = false;
 };
 
 struct RunState {
     TerminalState terminal;
     KeyboardState keyboard;
     ConsoleState console;
-    DisplayChoice display;
+    DisplayChoice choice;
+    DisplayState display;
     GraphicsState graphics;
 };
 

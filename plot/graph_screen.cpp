@@ -1,4 +1,4 @@
-// The graph screen: opens graphics, draws the frame and the curve, holds them until a key.
+// The graph screen: opens graphics, draws the frame and the curve, shows them until a key.
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "plot/plot.h"
@@ -11,8 +11,9 @@ void ShowGraph() {
     if (result == 0) {
         DrawAxes();
         DrawCurve(formula);
-        while (!KeyPressed()) {
-        }
+        PresentGraphIfDue();
+        // Shown again at the new size whenever the window changes while we wait.
+        while (!KeyPressed()) PresentGraphIfDue();
         ReadKey();
         CloseGraph();
     } else {

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/pictures/sixel_picture.h"
 #include "tests/support/scripted_terminal.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/pictures/kitty_picture.h"
 #include "platform/terminal.h"
 #include "plot/plot.h"
 #include "tests/support/scripted_terminal.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/pictures/base64.h"
+#include "platform/pictures/kitty_picture.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/png_encoder.h"
 #include "plot/plot.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/sixel_encoder.h"
+#include "platform/pictures/sixel_picture.h"
 #include "tests/support/drawn_graph.h"
 #include "tests/support/sixel_decode.h"
 

@@ -1,0 +1,128 @@
+// Showing a finished graphics screen on the display chosen for this run, and the display's part
+// of opening and closing the graphics screen. A new display is one case in Picture.
+#include <string>
+
+#include "platform/display.h"
+#include "platform/escapes.h"
+#include "platform/pictures/kitty_picture.h"
+#include "platform/pictures/screen_layers.h"
+#include "platform/pictures/sixel_picture.h"
+#include "platform/pictures/text_picture.h"
+#include "platform/run_state.h"
+#include "platform/terminal.h"
+
+namespace {
+
+// A pipe gets the text picture at the size of a classic terminal.
+constexpr int plainColumns = 80;
+constexpr int plainRows = 24;
+
+DisplayState& display = runState.display;
+
+WindowSize CurrentWindow() {
+    WindowSize window;
+    if (!Terminal().GetWindowSize(window) || window.columns <= 0 || window.rows <= 0) {
+        window = WindowSize{plainColumns, plainRows, 0, 0};
+    }
+    return window;
+}
+
+TextStyle StyleOf(DisplayKind kind) {
+    return kind == DisplayKind::Braille ? TextStyle::Braille : TextStyle::Ascii;
+}
+
+// The screen as this run's display shows it in the window, or, for a window of no size (a
+// stream), once at the screen's own size. escapeString tells that the picture is an escape
+// string, which an interrupt in the middle has to close.
+std::string Picture(const FinishedScreen& screen, const WindowSize& window, int cellWidth,
+                    int cellHeight, bool& escapeString) {
+    const bool inWindow = window.columns > 0 && window.rows > 0;
+    escapeString = false;
+    switch (display.kind) {
+        case DisplayKind::Kitty: {
+            std::string out;
+            if (inWindow && display.kittyShown) out = KittyDelete();
+            out += KittyPicture(screen.layers(), window, cellWidth, cellHeight);
+            if (inWindow) display.kittyShown = true;
+            escapeString = true;
+            return out;
+        }
+        case DisplayKind::Sixel:
+            escapeString = true;
+            return SixelPicture(screen.layers(), window, cellWidth, cellHeight, SixelSizeLimit());
+        case DisplayKind::Braille:
+        case DisplayKind::Ascii:
+        case DisplayKind::Plain:
+            break;
+    }
+    const TextStyle style = StyleOf(display.kind);
+    if (!inWindow) {
+        return PlainText(
+            MakeTextPicture(screen.lines, screen.texts, plainColumns, plainRows, style));
+    }
+    int columns = 0, rows = 0;
+    FitTextPicture(screen.lines.width, screen.lines.height, window.columns, window.rows, cellWidth,
+                   cellHeight, columns, rows);
+    const TextPicture picture =
+        MakeTextPicture(screen.lines, screen.texts, columns, rows, style, &screen.drawn);
+    return TerminalText(picture, (window.columns - columns) / 2, (window.rows - rows) / 2,
+                        window.columns, window.rows);
+}
+
+void PresentOnTerminal(const FinishedScreen& screen) {
+    const WindowSize window = CurrentWindow();
+    // The whole screen black, as the text screen is, whatever the terminal's own background.
+    std::string out(resetOnBlack);
+    out += clearScreen;
+    bool escapeString = false;
+    // Too small to read, only the black; the next resize shows the graph again.
+    if (window.columns >= smallestGraphColumns && window.rows >= smallestGraphRows) {
+        int cellWidth = 0, cellHeight = 0;
+        CellSize(cellWidth, cellHeight);
+        out += Picture(screen, window, cellWidth, cellHeight, escapeString);
+    }
+    if (escapeString) BeginEscapeString();
+    WriteOutput(out);
+    FlushOutput();
+    if (escapeString) EndEscapeString();
+}
+
+// Output that is no terminal gets the picture once, with no escape sequences unless a pixel
+// display was asked for by name.
+void PresentToStream(const FinishedScreen& screen) {
+    bool escapeString = false;
+    WriteOutput(Picture(screen, WindowSize{0, 0, 0, 0}, 0, 0, escapeString));
+    FlushOutput();
+}
+
+}  // namespace
+
+void OpenDisplay() {
+    display.interactive = OutputUsesEscapes();
+    display.kind = ChooseDisplay();
+    display.presented = false;
+    display.kittyShown = false;
+    if (display.interactive) {
+        EnterAlternateScreen();
+        EnterRawMode();
+    }
+}
+
+void PresentScreen(const FinishedScreen& screen) {
+    if (!display.interactive) {
+        if (!display.presented) PresentToStream(screen);
+        display.presented = true;
+        return;
+    }
+    const bool resized = Terminal().TakeResize();
+    if (display.presented && !resized) return;
+    PresentOnTerminal(screen);
+    display.presented = true;
+}
+
+void CloseDisplay() {
+    if (!display.interactive) return;
+    if (display.kittyShown) WriteOutput(KittyDelete());
+    LeaveAlternateScreen();
+    FlushOutput();
+}
