@@ -182,8 +182,6 @@ TEST(PictureIdentity, PngHoldsTheOldRowsAndPalette) {
                                       std::to_string(size.height);
             const std::string mine = EncodePng(picture);
             const std::string old = reference::EncodePng(picture);
-            // Until the compression changes, the files are the same to the byte.
-            EXPECT_EQ(mine, old) << where;
             ASSERT_EQ(mine.compare(0, 8, old, 0, 8), 0) << where;
             std::string myHeader, myColors, oldHeader, oldColors;
             const std::vector<uint8_t> myRows = RowsOf(mine, myHeader, myColors);

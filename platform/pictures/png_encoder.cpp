@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -57,8 +58,9 @@ int BitDepth(int colorCount) {
 
 // Rows of pixels packed high bits first into raw, which is all 0, each after filter byte 0
 // (none). Black, where the picture uses it, is index 0, so it is passed over a word at a time.
-// On a plotted graph Sub and Up made the compressed data larger, not smaller: flat colour with
-// thin lines repeats well as it is.
+// On graphs of sin x, x^2-3*x, tan x, 1/x, log x and odm x at zooms 1, 16 and 200, Sub, Up and a
+// choice per row each made the compressed data larger (optipng -o7 keeps None on all of them):
+// flat colour with thin lines repeats well as it is.
 template <int depth>
 void PackRows(const Framebuffer& picture, const UsedColorTable& colors, uint8_t* raw) {
     constexpr int perByte = 8 / depth;
@@ -95,15 +97,33 @@ struct PngWork {
 
 PngWork work;
 
-// Run-length matching suits a black screen with thin lines: on a graph it packs as tightly as
-// level 9 of the usual strategy, at a tenth of its time.
-bool Deflate(const uint8_t* raw, size_t size, size_t& packedSize) {
+// How deflate looks for repeats. A graph is black with thin lines: most of what repeats is the
+// row above, a row's length back, which run-length matching (distance 1 only) cannot see, so
+// steep lines cost it a literal or two per row. Up to the screen's size, every string is hashed
+// and each match is looked for a little further back than a row: within about 1.25 times the
+// bytes of optipng -o7 on every graph measured, in under a millisecond. Larger pictures, all of
+// them enlargements whose rows repeat in whole, keep to run-length matching, whose time does not
+// grow with the length of a row.
+constexpr size_t searchedPixels = 640 * 480;
+
+bool Deflate(const uint8_t* raw, size_t size, size_t rowBytes, size_t pixels, size_t& packedSize) {
     z_stream& stream = work.stream;
     if (!work.streamReady) {
-        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_RLE) != Z_OK)
             return false;
         work.streamReady = true;
     } else if (deflateReset(&stream) != Z_OK) {
+        return false;
+    }
+    // The tuning is undone by every reset.
+    if (pixels <= searchedPixels) {
+        const int chain = static_cast<int>(std::min<size_t>(rowBytes + 32, 4096));
+        // Level 3 matches greedily; its lazy-match limit is then how long a match may be and still
+        // have its strings hashed: all of them.
+        if (deflateParams(&stream, 3, Z_DEFAULT_STRATEGY) != Z_OK ||
+            deflateTune(&stream, 32, 258, 258, chain) != Z_OK)
+            return false;
+    } else if (deflateParams(&stream, Z_BEST_COMPRESSION, Z_RLE) != Z_OK) {
         return false;
     }
     const size_t bound = deflateBound(&stream, static_cast<uLong>(size));
@@ -132,7 +152,9 @@ std::string EncodePng(const Framebuffer& picture) {
     if (depth == 2) PackRows<2>(picture, colors, raw);
     if (depth == 4) PackRows<4>(picture, colors, raw);
     size_t packedSize = 0;
-    if (!Deflate(raw, rawSize, packedSize)) return {};
+    if (!Deflate(raw, rawSize, rowBytes, static_cast<size_t>(picture.width) * picture.height,
+                 packedSize))
+        return {};
 
     std::string out;
     out.reserve(packedSize + 8 + 4 * 12 + 13 + 16 * 3);
