@@ -8,6 +8,9 @@ void RunDialogue() {
     WarnOfUnknownDisplaySetting();
     zoom = 16;
     quitRequested = false;
+    // The terminal answers what it can show while the first formula is typed, so the first
+    // graph need not wait for it.
+    StartDisplayProbe();
     for (;;) {
         ShowIntro();
         if (quitRequested) break;

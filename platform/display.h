@@ -16,8 +16,13 @@ inline constexpr int smallestGraphRows = 10;
 
 // --- The choice (display_choice.cpp) -----------------------------------------------------------
 
-// The display for this run: KRIVKA_DISPLAY if set (in any case), else asks the terminal at the
-// first call.
+// Sends the terminal its queries where the display is to be asked of it, so that it answers while
+// the user types the first formula. Does nothing where KRIVKA_DISPLAY names a display, the output
+// is not a terminal or the terminal cannot answer.
+void StartDisplayProbe();
+
+// The display for this run: KRIVKA_DISPLAY if set (in any case), else what the terminal answered,
+// waiting for what is left of the second it has (asking it first where StartDisplayProbe did not).
 DisplayKind ChooseDisplay();
 
 // Says on the standard error stream when KRIVKA_DISPLAY holds a value it does not name; the

@@ -14,8 +14,8 @@
 
 namespace {
 
-// How long the terminal may take to answer; a terminal that answers device attributes (all of
-// them do) ends the wait at once.
+// How long the terminal may take to answer, counted from the queries; a terminal that answers
+// device attributes (all of them do) ends the wait at once.
 constexpr int probeTimeoutMs = 1000;
 
 DisplayChoice& choice = runState.choice;
@@ -70,13 +70,10 @@ bool EndsWith(const std::string& text, char c) {
     return !text.empty() && text.back() == c;
 }
 
-struct ProbeAnswers {
-    bool kitty = false;
-    bool sixel = false;
-    bool attributesSeen = false;
-};
-
-void ReadProbeReply(const Key& key, ProbeAnswers& answers) {
+void ReadProbeReply(const Key& key) {
+    // Replies after the choice change nothing.
+    if (!choice.asking) return;
+    ProbeAnswers& answers = choice.answers;
     const std::string& s = key.sequence;
     if (s.rfind("_G", 0) == 0) {
         // Only a reply that comes before the device attributes counts.
@@ -99,9 +96,8 @@ void ReadProbeReply(const Key& key, ProbeAnswers& answers) {
     }
 }
 
-// Asks the terminal what it can show. Keys typed meanwhile are kept for later.
-ProbeAnswers AskTerminal() {
-    EnterAlternateScreen();
+// Asks the terminal what it can show; the answers come in through ReadProbeReply.
+void SendQueries() {
     EnterRawMode();
     // Device attributes last: every terminal answers them, after everything it answers before.
     WriteOutput(kittyGraphicsQuery);
@@ -110,39 +106,61 @@ ProbeAnswers AskTerminal() {
     WriteOutput(deviceAttributesQuery);
     FlushOutput();
     ExpectLateReplies(true);
-    ProbeAnswers answers;
-    std::vector<Key> typed;
-    TerminalBackend& terminal = Terminal();
-    const long long start = terminal.NowMs();
-    for (;;) {
-        long long left = start + probeTimeoutMs - terminal.NowMs();
-        Key key;
-        if (left <= 0 || !ReadEvent(key, static_cast<int>(left))) break;
-        if (key.kind == KeyKind::Reply) {
-            ReadProbeReply(key, answers);
-            if (answers.attributesSeen) break;
-        } else {
-            typed.push_back(key);
-            if (key.kind == KeyKind::EndOfInput) break;
-        }
-    }
-    for (auto key = typed.rbegin(); key != typed.rend(); ++key) UnreadEvent(*key);
-    return answers;
+    ListenToReplies(ReadProbeReply);
+    choice.answers = ProbeAnswers{};
+    choice.asking = true;
+    choice.askedAt = Terminal().NowMs();
 }
 
-DisplayKind DecideDisplay() {
+// Waits for what is left of the time the terminal has to answer. Keys typed meanwhile are kept
+// for later.
+ProbeAnswers AwaitAnswers() {
+    std::vector<Key> typed;
+    TerminalBackend& terminal = Terminal();
+    while (!choice.answers.attributesSeen) {
+        long long left = choice.askedAt + probeTimeoutMs - terminal.NowMs();
+        Key key;
+        if (left <= 0 || !ReadEvent(key, static_cast<int>(left))) break;
+        if (key.kind == KeyKind::Reply) continue;  // already taken in by ReadProbeReply
+        typed.push_back(key);
+        if (key.kind == KeyKind::EndOfInput) break;
+    }
+    for (auto key = typed.rbegin(); key != typed.rend(); ++key) UnreadEvent(*key);
+    choice.asking = false;
+    return choice.answers;
+}
+
+// Whether the terminal is to be asked at all, and what shows the graph where it is not: a named
+// display, plain text into a pipe, or text where the terminal cannot answer.
+bool NeedsQueries(DisplayKind& kind) {
     const char* forced = Environment("KRIVKA_DISPLAY");
-    DisplayKind kind;
-    if (forced != nullptr && Named(forced, kind)) return kind;
-    if (!OutputUsesEscapes()) return DisplayKind::Plain;
-    DisplayKind text = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
+    if (forced != nullptr && Named(forced, kind)) return false;
+    if (!OutputUsesEscapes()) {
+        kind = DisplayKind::Plain;
+        return false;
+    }
+    kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
     // A program in the background that talks to the terminal is stopped by it; a terminal
     // that is not our input cannot answer.
-    if (!InputIsTerminal() || !Terminal().InForeground()) return text;
-    ProbeAnswers answers = AskTerminal();
+    return InputIsTerminal() && Terminal().InForeground();
+}
+
+DisplayKind FromAnswers(const ProbeAnswers& answers, DisplayKind text) {
     if (answers.kitty) return DisplayKind::Kitty;
     if (answers.sixel) return DisplayKind::Sixel;
     return text;
+}
+
+DisplayKind DecideDisplay() {
+    DisplayKind kind;
+    if (!NeedsQueries(kind)) return kind;
+    if (!choice.asking) {
+        // Asked only now: on the graphics screen, where whatever a terminal makes of the queries
+        // is cleared with it.
+        EnterAlternateScreen();
+        SendQueries();
+    }
+    return FromAnswers(AwaitAnswers(), kind);
 }
 
 }  // namespace
@@ -153,6 +171,13 @@ void WarnOfUnknownDisplaySetting() {
     if (value == nullptr || *value == '\0' || SameWord(value, "auto") || Named(value, kind)) return;
     WriteErrorLine(std::string("krivka: KRIVKA_DISPLAY=") + value +
                    " is not one of kitty, sixel, braille, ascii, auto; choosing by the terminal");
+}
+
+void StartDisplayProbe() {
+    DisplayKind kind;
+    if (choice.chosen || choice.asking || !NeedsQueries(kind)) return;
+    // Before the intro screen, whose clearing takes whatever a terminal showed of the queries.
+    SendQueries();
 }
 
 DisplayKind ChooseDisplay() {

@@ -34,6 +34,8 @@ bool ReadEvent(Key& key, int timeoutMs) {
             if (key.kind == KeyKind::Reply && key.sequence.rfind("[?", 0) == 0 &&
                 key.sequence.back() == 'c')
                 keyboard.lateReplies = false;
+            if (key.kind == KeyKind::Reply && keyboard.replyListener != nullptr)
+                keyboard.replyListener(key);
             return true;
         }
         if (keyboard.ended) {
@@ -71,6 +73,10 @@ bool ReadEvent(Key& key, int timeoutMs) {
         }
         if (timeoutMs >= 0 && now - start >= timeoutMs) return false;
     }
+}
+
+void ListenToReplies(ReplyListener listener) {
+    keyboard.replyListener = listener;
 }
 
 void UnreadEvent(const Key& key) {

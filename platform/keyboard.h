@@ -9,6 +9,11 @@
 // time ran out. After the end of input every call gives EndOfInput.
 bool ReadEvent(Key& key, int timeoutMs);
 
+// Called with every terminal reply as it is read, whoever reads it (nullptr: nobody), so that
+// answers the program asked for are taken in while the user types.
+using ReplyListener = void (*)(const Key& reply);
+void ListenToReplies(ReplyListener listener);
+
 // Puts a key back, to be read again before anything else.
 void UnreadEvent(const Key& key);
 

@@ -111,6 +111,96 @@ TEST_F(DisplayChoiceTest, KeysTypedDuringTheQueryAreKept) {
     EXPECT_STREQ(line, "x+1");
 }
 
+// --- The probe sent at the start, answered while the user types -----------------------------
+
+TEST_F(DisplayChoiceTest, AnAnswerWhileTheFormulaIsTypedSparesTheWait) {
+    Answer({"\x1b[?63;1;2;4c"}, 300);  // the answer comes amid the typing
+    StartDisplayProbe();
+    // The queries went out at once, before anything else, and nothing waits for them.
+    EXPECT_EQ(terminal.output.rfind(std::string(kittyQuery) + "\x1b[16t\x1b[?2;4;0S\x1b[c", 0), 0u);
+    EXPECT_EQ(terminal.clock, 0);
+    terminal.Type("sin", 100);
+    terminal.Type("(x)\r", 400);
+    char line[81];
+    ASSERT_TRUE(ReadLine(line, 80, false));
+    EXPECT_STREQ(line, "sin(x)");
+    const long long typed = terminal.clock;
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Sixel);
+    EXPECT_EQ(terminal.clock, typed);
+    // Asked once only.
+    EXPECT_EQ(terminal.output.find("\x1b[c", 1), terminal.output.rfind("\x1b[c"));
+}
+
+struct TypingCase {
+    int typingMs;  // from the queries to Enter
+    int waitedMs;  // what the first graph then waits
+};
+
+class SilentWhileTyping : public DisplayChoiceTest,
+                          public testing::WithParamInterface<TypingCase> {};
+
+TEST_P(SilentWhileTyping, TheFirstGraphWaitsOnlyForWhatIsLeft) {
+    terminal.endWhenEmpty = false;
+    StartDisplayProbe();
+    terminal.Type("x\r", GetParam().typingMs);
+    char line[81];
+    ASSERT_TRUE(ReadLine(line, 80, false));
+    EXPECT_STREQ(line, "x");
+    ASSERT_EQ(terminal.clock, GetParam().typingMs);
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_EQ(terminal.clock - GetParam().typingMs, GetParam().waitedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typing, SilentWhileTyping,
+                         testing::Values(TypingCase{300, 700}, TypingCase{999, 1},
+                                         TypingCase{1000, 0}, TypingCase{4000, 0}));
+
+TEST_F(DisplayChoiceTest, KeysTypedWhileTheRestIsAwaitedAreKept) {
+    terminal.endWhenEmpty = false;
+    StartDisplayProbe();
+    terminal.Type("x\r", 200);
+    terminal.Type("q", 300);
+    char line[81];
+    ASSERT_TRUE(ReadLine(line, 80, false));
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_EQ(terminal.clock, 1000);
+    terminal.Type("\r");
+    ASSERT_TRUE(ReadLine(line, 80, false));
+    EXPECT_STREQ(line, "q");
+}
+
+TEST_F(DisplayChoiceTest, RepliesSplitAcrossTheTypingNeverReachThePrompt) {
+    StartDisplayProbe();
+    terminal.Type("si");
+    terminal.Type("\x1b", 100);
+    terminal.Type("_Gi=31;OK\x1b", 50);
+    terminal.Type("\\\x1b[6;20;9t\x1b[?6", 50);
+    terminal.Type("2;c", 50);
+    terminal.Type("n(x)\r", 50);
+    char line[81];
+    ASSERT_TRUE(ReadLine(line, 80, false));
+    EXPECT_STREQ(line, "sin(x)");
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Kitty);
+    int width = 0, height = 0;
+    CellSize(width, height);
+    EXPECT_EQ(width, 9);
+    EXPECT_EQ(height, 20);
+}
+
+TEST_F(DisplayChoiceTest, AReplyAfterTheChoiceChangesNothing) {
+    terminal.endWhenEmpty = false;
+    StartDisplayProbe();
+    terminal.Type("x\r", 1500);
+    char line[81];
+    ASSERT_TRUE(ReadLine(line, 80, false));
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    terminal.Type("\x1b[?62;4c", 100);
+    terminal.Type("y\r", 100);
+    ASSERT_TRUE(ReadLine(line, 80, false));
+    EXPECT_STREQ(line, "y");
+    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+}
+
 struct QuietCase {
     const char* name;
     std::map<std::string, std::string> environment;
@@ -128,6 +218,9 @@ TEST_P(WithoutQuery, DecidesWithoutAskingTheTerminal) {
     terminal.outputTerminal = GetParam().outputTerminal;
     terminal.foreground = GetParam().foreground;
     Answer({"\x1b[?62;4c"});
+    StartDisplayProbe();
+    EXPECT_EQ(terminal.output, "");
+    EXPECT_FALSE(terminal.rawMode);
     EXPECT_EQ(ChooseDisplay(), GetParam().kind);
     EXPECT_EQ(terminal.output.find("\x1b[c"), std::string::npos);
 }
