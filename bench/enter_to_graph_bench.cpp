@@ -30,7 +30,6 @@ void BM_EnterToGraph(benchmark::State& state, bool answers, int typingMs) {
         };
         terminal.endWhenEmpty = answers;
         ScriptedTerminalScope scope(terminal);
-        ForgetHistory();
         StartDisplayProbe();  // as the program does before the intro screen
         terminal.Type("sin(x)", typingMs);
         terminal.Type("\r");
