@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/run_state.h"
+#include "platform/system_terminal.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -176,6 +177,12 @@ void WarnOfUnknownDisplaySetting() {
 void StartDisplayProbe() {
     DisplayKind kind;
     if (choice.chosen || choice.asking || !NeedsQueries(kind)) return;
+#ifdef _WIN32
+    // The Windows console, as wine gives it in a terminal, let an answer that came while the
+    // intro screen was shown through to the prompt as text; there the terminal is asked at the
+    // first graph.
+    if (&Terminal() == &SystemTerminal()) return;
+#endif
     // Before the intro screen, whose clearing takes whatever a terminal showed of the queries.
     SendQueries();
 }
