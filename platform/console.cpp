@@ -15,14 +15,19 @@
 namespace {
 
 int& cursorColumn = runState.console.cursorColumn;
+std::string& lineSoFar = runState.console.lineSoFar;
+int& textColor = runState.console.textColor;
 std::vector<std::string>& history = runState.console.history;
 
 void Advance(const char* text) {
     for (const char* c = text; *c != '\0'; ++c) {
-        if (*c == '\n' || *c == '\r')
+        if (*c == '\n' || *c == '\r') {
             cursorColumn = 0;
-        else if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80)
-            ++cursorColumn;
+            lineSoFar.clear();
+        } else {
+            if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) ++cursorColumn;
+            lineSoFar.push_back(*c);
+        }
     }
 }
 
@@ -38,6 +43,26 @@ void CopyLine(const std::string& line, char* buffer, int maxLength) {
     buffer[length] = '\0';
 }
 
+// The line once more from the start of the cursor's line, the prompt before it, as after a
+// stop the shell may have written below it.
+void ShowLineAgain(const LineEditor& editor, LineView& view) {
+    WriteOutput("\r");
+    if (textColor >= 0) TextColor(textColor);
+    WriteOutput(lineSoFar);
+    view = LineView{};
+    view.startColumn = CharacterCount(lineSoFar, lineSoFar.size());
+    view.width = WindowWidth();
+    WriteOutput(RedrawLine(editor, view));
+}
+
+// The same for a terminal without escapes, by echo alone.
+void EchoLineAgain(const LineEditor& editor, PlainView& view) {
+    WriteOutput("\r");
+    WriteOutput(lineSoFar);
+    view = PlainView{};
+    WriteOutput(EchoLine(editor, view));
+}
+
 bool EditLine(std::string& line, bool withHistory, int maxLength) {
     EnterRawMode();
     const bool draw = OutputUsesEscapes();
@@ -50,29 +75,48 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
     // terminal is not shown the typing at all.
     const bool echo = !draw && OutputIsTerminal();
     PlainView plain;
+    // The keys of one read (a paste) are taken together: one bell for whatever was refused and
+    // one drawing of the line, so that a paste costs what it holds.
+    bool refused = false;
+    bool changed = false;
     for (;;) {
         Key key;
         ReadEvent(key, -1);
-        if (key.kind == KeyKind::Reply) continue;
-        EditOutcome outcome = ApplyEditKey(editor, key);
-        if (outcome == EditOutcome::Editing) {
-            if (editor.refused) WriteOutput("\a");
-            if (draw) WriteOutput(RedrawLine(editor, view));
-            if (echo) WriteOutput(EchoLine(editor, plain));
-            FlushOutput();
-            continue;
+        if (key.kind == KeyKind::Continued) {
+            if (draw) ShowLineAgain(editor, view);
+            if (echo) EchoLineAgain(editor, plain);
+            changed = false;
+        } else if (key.kind != KeyKind::Reply) {
+            const std::string text = editor.text;
+            const size_t cursor = editor.cursor;
+            EditOutcome outcome = ApplyEditKey(editor, key);
+            refused |= editor.refused;
+            const bool keyChanged = editor.text != text || editor.cursor != cursor;
+            changed |= keyChanged;
+            // The echo follows each key: it costs what the key changed.
+            if (echo && keyChanged) WriteOutput(EchoLine(editor, plain));
+            if (outcome != EditOutcome::Editing) {
+                if (refused) WriteOutput("\a");
+                if (draw && changed) WriteOutput(RedrawLine(editor, view));
+                if (draw) WriteOutput(MoveToLineEnd(editor, view));
+                if (echo) WriteOutput(EchoToLineEnd(plain));
+                WriteLineEnd();
+                if (outcome == EditOutcome::EndOfInput) {
+                    line.clear();
+                    return false;
+                }
+                line = editor.text;
+                if (withHistory && !line.empty() && (history.empty() || history.back() != line))
+                    history.push_back(line);
+                return true;
+            }
         }
-        if (draw) WriteOutput(MoveToLineEnd(editor, view));
-        if (echo) WriteOutput(EchoToLineEnd(plain));
-        WriteLineEnd();
-        if (outcome == EditOutcome::EndOfInput) {
-            line.clear();
-            return false;
-        }
-        line = editor.text;
-        if (withHistory && !line.empty() && (history.empty() || history.back() != line))
-            history.push_back(line);
-        return true;
+        if (EventWaiting()) continue;
+        if (refused) WriteOutput("\a");
+        if (draw && changed) WriteOutput(RedrawLine(editor, view));
+        FlushOutput();
+        refused = false;
+        changed = false;
     }
 }
 
@@ -86,9 +130,11 @@ void ClrScr() {
         WriteOutput(clearScreen);
     }
     cursorColumn = 0;
+    lineSoFar.clear();
 }
 
 void TextColor(int color) {
+    textColor = color;
     if (!OutputUsesEscapes()) return;
     WriteOutput(ColorOnBlack(color));
 }
@@ -97,6 +143,7 @@ void GotoXY(int column, int row) {
     if (!OutputUsesEscapes()) return;
     WriteOutput(CursorTo(row, column));
     cursorColumn = column - 1;
+    lineSoFar.clear();
 }
 
 void WriteText(const char* text) {
@@ -111,6 +158,7 @@ void WriteInteger(long value) {
 void WriteLineEnd() {
     WriteOutput(OutputUsesEscapes() ? "\r\n" : "\n");
     cursorColumn = 0;
+    lineSoFar.clear();
 }
 
 void WriteLine(const char* text) {

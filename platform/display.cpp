@@ -120,6 +120,10 @@ void PresentScreen(const FinishedScreen& screen) {
     display.presented = true;
 }
 
+void PresentScreenAgain() {
+    display.presented = false;
+}
+
 void CloseDisplay() {
     if (!display.interactive) return;
     if (display.kittyShown) WriteOutput(KittyDelete());

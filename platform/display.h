@@ -55,6 +55,8 @@ void OpenDisplay();
 // Shows the screen when it is due: the first time after OpenDisplay, and on a terminal again
 // after the window changed size.
 void PresentScreen(const FinishedScreen& screen);
+// The terminal was given back and taken again: the next PresentScreen shows the screen afresh.
+void PresentScreenAgain();
 // The display's part of closing: the picture removed where it outlives the screen, back from
 // the alternate screen.
 void CloseDisplay();

@@ -49,3 +49,13 @@ std::string RestoreSequence(bool inEscapeString, bool onAlternateScreen, bool ou
     }
     return out;
 }
+
+std::string ResumeSequence(bool inEscapeString, bool onAlternateScreen) {
+    std::string out;
+    if (onAlternateScreen) {
+        out += enterAlternateScreen;
+        out += hideCursor;
+    }
+    if (inEscapeString) out += privacyMessageBegin;
+    return out;
+}

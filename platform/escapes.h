@@ -87,6 +87,12 @@ inline constexpr std::string_view deviceAttributesQuery = "\x1b[c";     // answe
 // goes on on a clean area just below the last line the program wrote, which stays. The signal
 // handlers write what this gave last; the normal way out writes it directly.
 std::string RestoreSequence(bool inEscapeString, bool onAlternateScreen, bool outputUsesEscapes);
+// What takes the terminal again after a stop: the alternate screen where the graph was shown,
+// cursor hidden, and the rest of a picture that was being written when the stop came sent into
+// a privacy message, which terminals read to its terminator (the picture's own) and show
+// nothing of. The graph is then drawn afresh.
+std::string ResumeSequence(bool inEscapeString, bool onAlternateScreen);
+inline constexpr std::string_view privacyMessageBegin = "\x1b^";
 // Back from the alternate screen.
 std::string LeaveAlternateScreenSequence();
 // To the alternate screen, cursor hidden, cleared.

@@ -17,10 +17,11 @@ enum class KeyKind {
     Down,
     Home,
     End,
-    Control,   // Ctrl and a letter, in control ('A'..'Z')
-    Escape,    // a lone Escape
-    OtherKey,  // function keys, Alt combinations and whatever else a user can press
-    Reply,     // something the terminal sent on its own: never a key press
+    Control,    // Ctrl and a letter, in control ('A'..'Z')
+    Escape,     // a lone Escape
+    OtherKey,   // function keys, Alt combinations and whatever else a user can press
+    Reply,      // something the terminal sent on its own: never a key press
+    Continued,  // the program was stopped and continued: what it shows must be shown again
     EndOfInput,
 };
 
@@ -37,8 +38,10 @@ enum class DecoderState { Ground, Escape, Csi, Ss3, String, StringEscape, Utf8 }
 struct InputDecoder {
     DecoderState state = DecoderState::Ground;
     std::string pending;
-    int utf8Missing = 0;
-    int replay = -1;  // a byte that ended a sequence and must be read again
+    int utf8Missing = 0;        // continuation bytes still due, in a character or in a string
+    bool altCharacter = false;  // the character being read followed an Escape
+    int parameterDigits = 0;    // digits of the current parameter kept; -1 while one is dropped
+    int replay = -1;            // a byte that ended a sequence and must be read again
 };
 
 // Feeds one byte; true when it completed a key, which is then in key. A byte left in replay
@@ -48,12 +51,14 @@ bool FeedByte(InputDecoder& decoder, unsigned char byte, Key& key);
 // Feeds bytes and appends every key they complete.
 void DecodeBytes(InputDecoder& decoder, std::string_view bytes, std::vector<Key>& keys);
 
-// True while the decoder holds only an Escape that may still start a sequence.
-bool AwaitsEscapeFollowUp(const InputDecoder& decoder);
+// True while the decoder holds the start of something: an Escape that may still start a
+// sequence, an unfinished sequence or an unfinished character.
+bool AwaitsRest(const InputDecoder& decoder);
 
-// The input went quiet: a held Escape becomes the Escape key (true). An unfinished sequence is
-// kept, since the rest of a reply may still be on its way.
-bool ResolveLoneEscape(InputDecoder& decoder, Key& key);
+// The input went quiet: what is held ends there, so that the next byte starts afresh. A lone
+// Escape becomes the Escape key, and an introducer with nothing after it (Alt and "[") another
+// key (true); an unfinished sequence or character is dropped.
+bool EndUnfinished(InputDecoder& decoder, Key& key);
 
 // The input ended: whatever is unfinished is dropped.
 void ResetDecoder(InputDecoder& decoder);

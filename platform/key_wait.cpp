@@ -1,5 +1,6 @@
 // The key wait of the graph screen.
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 
@@ -10,6 +11,11 @@ bool KeyPressed() {
     Key key;
     while (ReadEvent(key, 50)) {
         if (key.kind == KeyKind::Reply) continue;
+        if (key.kind == KeyKind::Continued) {
+            // Back from a stop, on a screen the shell may have written over.
+            PresentScreenAgain();
+            return false;
+        }
         UnreadEvent(key);
         return true;
     }
@@ -23,5 +29,5 @@ void ReadKey() {
     Key key;
     do {
         ReadEvent(key, -1);
-    } while (key.kind == KeyKind::Reply);
+    } while (key.kind == KeyKind::Reply || key.kind == KeyKind::Continued);
 }

@@ -9,9 +9,11 @@
 
 namespace {
 
-// How long a lone Escape waits for the rest of a sequence.
+// How long a lone Escape, or a sequence begun, waits for its rest.
 constexpr int escapeWaitMs = 100;
 constexpr int escapeWaitWithRepliesMs = 1000;
+// As much as a terminal passes in one read: a paste is taken in few reads.
+constexpr int readBytes = 4096;
 
 KeyboardState& keyboard = runState.keyboard;
 
@@ -27,6 +29,11 @@ bool ReadEvent(Key& key, int timeoutMs) {
     TerminalBackend& terminal = Terminal();
     const long long start = terminal.NowMs();
     for (;;) {
+        if (terminal.TakeContinued()) {
+            key = Key{};
+            key.kind = KeyKind::Continued;
+            return true;
+        }
         if (!keyboard.keys.empty()) {
             key = keyboard.keys.front();
             keyboard.keys.pop_front();
@@ -46,12 +53,12 @@ bool ReadEvent(Key& key, int timeoutMs) {
         long long now = terminal.NowMs();
         int wait = timeoutMs < 0 ? -1 : static_cast<int>(std::max(0LL, start + timeoutMs - now));
         int escapeWait = keyboard.lateReplies ? escapeWaitWithRepliesMs : escapeWaitMs;
-        bool holdingEscape = AwaitsEscapeFollowUp(keyboard.decoder);
-        if (holdingEscape) {
+        bool holding = AwaitsRest(keyboard.decoder);
+        if (holding) {
             int left = static_cast<int>(std::max(0LL, keyboard.lastByteAt + escapeWait - now));
             wait = wait < 0 ? left : std::min(wait, left);
         }
-        char buffer[256];
+        char buffer[readBytes];
         int n = terminal.Read(buffer, sizeof buffer, wait);
         now = terminal.NowMs();
         if (n > 0) {
@@ -60,15 +67,16 @@ bool ReadEvent(Key& key, int timeoutMs) {
             continue;
         }
         if (n < 0) {
-            Key escape;
-            if (ResolveLoneEscape(keyboard.decoder, escape)) keyboard.keys.push_back(escape);
+            Key last;
+            if (EndUnfinished(keyboard.decoder, last)) keyboard.keys.push_back(last);
             ResetDecoder(keyboard.decoder);
             keyboard.ended = true;
             continue;
         }
-        if (holdingEscape && now - keyboard.lastByteAt >= escapeWait) {
-            Key escape;
-            if (ResolveLoneEscape(keyboard.decoder, escape)) keyboard.keys.push_back(escape);
+        if (holding && now - keyboard.lastByteAt >= escapeWait) {
+            // Whatever was begun ends here, so that the next key is read as a key.
+            Key last;
+            if (EndUnfinished(keyboard.decoder, last)) keyboard.keys.push_back(last);
             continue;
         }
         if (timeoutMs >= 0 && now - start >= timeoutMs) return false;
@@ -77,6 +85,10 @@ bool ReadEvent(Key& key, int timeoutMs) {
 
 void ListenToReplies(ReplyListener listener) {
     keyboard.replyListener = listener;
+}
+
+bool EventWaiting() {
+    return !keyboard.keys.empty();
 }
 
 void UnreadEvent(const Key& key) {

@@ -14,6 +14,9 @@ bool ReadEvent(Key& key, int timeoutMs);
 using ReplyListener = void (*)(const Key& reply);
 void ListenToReplies(ReplyListener listener);
 
+// True when the last read of input still holds keys or replies: ReadEvent gives them at once.
+bool EventWaiting();
+
 // Puts a key back, to be read again before anything else.
 void UnreadEvent(const Key& key);
 

@@ -153,6 +153,7 @@ EditOutcome ApplyEditKey(LineEditor& editor, const Key& key) {
         case KeyKind::Escape:
         case KeyKind::OtherKey:
         case KeyKind::Reply:
+        case KeyKind::Continued:
             break;
     }
     return EditOutcome::Editing;

@@ -8,4 +8,6 @@ RunState runState;
 void ResetRunState() {
     runState = RunState{};
     restoreLength = 0;
+    resumeLength = 0;
+    lineOpen = 0;
 }

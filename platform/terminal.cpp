@@ -15,6 +15,9 @@
 // Kept ready for the signal handlers, which may not build them themselves.
 char restoreBytes[64];
 volatile sig_atomic_t restoreLength = 0;
+char resumeBytes[32];
+volatile sig_atomic_t resumeLength = 0;
+volatile sig_atomic_t lineOpen = 0;
 
 namespace {
 
@@ -23,12 +26,22 @@ ExitHook exitHook = nullptr;
 
 TerminalState& state = runState.terminal;
 
+void Keep(const std::string& bytes, char* kept, volatile sig_atomic_t& length) {
+    length = 0;
+    std::memcpy(kept, bytes.data(), bytes.size());
+    length = static_cast<sig_atomic_t>(bytes.size());
+}
+
 void PrepareRestoreBytes() {
-    const std::string bytes =
-        RestoreSequence(state.inEscapeString, state.alternate, OutputUsesEscapes());
-    restoreLength = 0;
-    std::memcpy(restoreBytes, bytes.data(), bytes.size());
-    restoreLength = static_cast<sig_atomic_t>(bytes.size());
+    Keep(RestoreSequence(state.inEscapeString, state.alternate, OutputUsesEscapes()), restoreBytes,
+         restoreLength);
+    Keep(ResumeSequence(state.inEscapeString, state.alternate), resumeBytes, resumeLength);
+}
+
+// Output that does not follow the text on the normal screen's line, such as the switches of
+// screen and the restore.
+void WriteControl(std::string_view bytes) {
+    if (!state.outputBroken) state.outputBuffer.append(bytes);
 }
 
 }  // namespace
@@ -87,6 +100,8 @@ bool LocaleIsUtf8() {
 void WriteOutput(std::string_view bytes) {
     if (state.outputBroken) return;
     state.outputBuffer.append(bytes);
+    // The graph's screen keeps the normal screen's cursor where it was.
+    if (!state.alternate && !bytes.empty() && OutputIsTerminal()) lineOpen = bytes.back() != '\n';
     if (state.outputBuffer.size() >= 1 << 16) FlushOutput();
 }
 
@@ -95,9 +110,9 @@ void FlushOutput() {
     std::string pending;
     pending.swap(state.outputBuffer);
     if (!Terminal().Write(pending.data(), pending.size())) {
-        // Nobody reads the output any more: end instead of computing pictures for no one.
+        // End instead of computing pictures for no one.
         state.outputBroken = true;
-        EndProgram(141);
+        EndProgram(Terminal().OutputClosed() ? outputClosedExitCode : outputFailedExitCode);
     }
 }
 
@@ -122,14 +137,14 @@ void LeaveRawMode() {
 
 void EnterAlternateScreen() {
     if (state.alternate || !OutputUsesEscapes()) return;
-    WriteOutput(EnterAlternateScreenSequence());
+    WriteControl(EnterAlternateScreenSequence());
     state.alternate = true;
     PrepareRestoreBytes();
 }
 
 void LeaveAlternateScreen() {
     if (!state.alternate) return;
-    WriteOutput(LeaveAlternateScreenSequence());
+    WriteControl(LeaveAlternateScreenSequence());
     state.alternate = false;
     PrepareRestoreBytes();
 }
@@ -146,7 +161,7 @@ void EndEscapeString() {
 
 void RestoreTerminal() {
     // The same bytes as the signal handlers write.
-    WriteOutput(RestoreSequence(state.inEscapeString, state.alternate, OutputUsesEscapes()));
+    WriteControl(RestoreSequence(state.inEscapeString, state.alternate, OutputUsesEscapes()));
     state.inEscapeString = false;
     state.alternate = false;
     FlushOutput();

@@ -20,6 +20,9 @@ class TerminalBackend {
     virtual bool Write(const char* data, size_t length) = 0;
     // Writes to the standard error stream, unbuffered.
     virtual void WriteError(const char* data, size_t length);
+    // After a failed Write: true when nobody reads any more (a closed pipe or terminal), false
+    // when the output itself failed (a full disk).
+    virtual bool OutputClosed() { return true; }
     // Waits at most timeoutMs (negative: without limit) for input. Returns the number of bytes
     // read, 0 when the time ran out, -1 at the end of input.
     virtual int Read(char* buffer, int capacity, int timeoutMs) = 0;
@@ -27,6 +30,9 @@ class TerminalBackend {
     virtual void SetRawMode(bool raw) = 0;
     // True once after each change of the window size.
     virtual bool TakeResize() = 0;
+    // True once after the program was stopped and continued, with the terminal taken back:
+    // what was on the screen has to be shown again. Systems without job control never say so.
+    virtual bool TakeContinued() { return false; }
     // Monotonic milliseconds, for the waits of the key reader.
     virtual long long NowMs() = 0;
 };
@@ -70,6 +76,11 @@ void RestoreTerminal();
 
 // Restores the terminal, flushes and ends the program.
 [[noreturn]] void EndProgram(int exitCode);
+
+// The exit codes when the output fails: nobody reads it any more (as a shell reports a program
+// ended by SIGPIPE), or it cannot be written (a full disk, reported as the disk write error).
+inline constexpr int outputClosedExitCode = 141;
+inline constexpr int outputFailedExitCode = 101;
 
 // Returns a hook that ends the program instead of exiting, for tests; nullptr restores exit.
 using ExitHook = void (*)(int exitCode);

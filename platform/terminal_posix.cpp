@@ -13,13 +13,133 @@
 
 namespace {
 
-// --- The real terminal -------------------------------------------------------------------------
+// --- What the signal handlers share with the program -------------------------------------------
 
 volatile sig_atomic_t resized = 0;
+// Set by a continue in the foreground, taken by TakeContinued: the screen has to be shown again.
+volatile sig_atomic_t continued = 0;
+// The terminal was put back for a stop and has not been taken again yet.
+volatile sig_atomic_t suspended = 0;
+// Raw mode is what the program wants; rawSettings and foundSettings are then valid.
+volatile sig_atomic_t rawWanted = 0;
+// The stop signals have our handler (they are left alone where the program started with them
+// ignored).
+volatile sig_atomic_t stopsHandled = 0;
+termios foundSettings{};
+termios rawSettings{};
+bool foundValid = false;
 
 void OnWindowChange(int) {
     resized = 1;
 }
+
+// A process in the background must leave the terminal to the foreground job: it writes nothing
+// and changes no mode. A descriptor that is no controlling terminal has no foreground.
+bool MayTouch(int fd) {
+    const pid_t group = tcgetpgrp(fd);
+    return group < 0 || group == getpgrp();
+}
+
+void WriteAll(const char* bytes, size_t length) {
+    while (length > 0) {
+        const ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+// Only async-signal-safe calls from here to the end of the handlers.
+void PutTerminalBack() {
+    if (suspended) return;
+    bool putBack = false;
+    if (MayTouch(STDOUT_FILENO)) {
+        WriteAll(restoreBytes, static_cast<size_t>(restoreLength));
+        if (lineOpen) WriteAll("\r\n", 2);
+        putBack = true;
+    }
+    if (rawWanted && MayTouch(STDIN_FILENO)) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings);
+        putBack = true;
+    }
+    if (putBack) suspended = 1;
+}
+
+// Takes the terminal again, whatever became of its modes meanwhile, and asks for the screen to
+// be shown again.
+void TakeTerminalAgain() {
+    if (!MayTouch(STDOUT_FILENO) || !MayTouch(STDIN_FILENO)) return;
+    if (suspended) WriteAll(resumeBytes, static_cast<size_t>(resumeLength));
+    // TCSANOW: what was typed meanwhile is read as keys, neither lost nor echoed twice.
+    if (rawWanted) tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
+    suspended = 0;
+    continued = 1;
+}
+
+void SetHandler(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    // The terminal is put back and taken again by one handler at a time.
+    for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH})
+        sigaddset(&action.sa_mask, other);
+    action.sa_handler = handler;
+    sigaction(signal, &action, nullptr);
+}
+
+// The signal once more with its default action: the program ends, dumps core or stops as the
+// user expects of that signal.
+void RaiseAsDefault(int signal) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+}
+
+void OnEndSignal(int signal) {
+    PutTerminalBack();
+    _exit(128 + signal);
+}
+
+void OnFatalSignal(int signal) {
+    PutTerminalBack();
+    RaiseAsDefault(signal);
+    _exit(128 + signal);  // only if the default action came back, which it does not
+}
+
+void OnContinue(int) {
+    const int savedErrno = errno;
+    TakeTerminalAgain();
+    errno = savedErrno;
+}
+
+void OnStopSignal(int signal) {
+    const int savedErrno = errno;
+    PutTerminalBack();
+    RaiseAsDefault(signal);
+    // Here after the continue, whose handler has run already, or at once where the system does
+    // not stop the program (its process group is orphaned): then the terminal is taken back now.
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_BLOCK, &only, nullptr);
+    SetHandler(signal, OnStopSignal);
+    if (suspended) TakeTerminalAgain();
+    errno = savedErrno;
+}
+
+bool IgnoredAtStart(int signal) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    return now.sa_handler == SIG_IGN;
+}
+
+// --- The real terminal -------------------------------------------------------------------------
 
 class RealTerminal : public TerminalBackend {
   public:
@@ -29,6 +149,9 @@ class RealTerminal : public TerminalBackend {
     const char* Environment(const char* name) override { return std::getenv(name); }
 
     bool Write(const char* data, size_t length) override {
+        // A job in the background waits to be brought to the foreground before it writes, as
+        // the terminal's tostop setting would have it.
+        if (stopsHandled && !MayTouch(STDOUT_FILENO)) raise(SIGTTOU);
         while (length > 0) {
             ssize_t n = write(STDOUT_FILENO, data, length);
             if (n > 0) {
@@ -38,13 +161,15 @@ class RealTerminal : public TerminalBackend {
                 continue;
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 pollfd out{STDOUT_FILENO, POLLOUT, 0};
-                if (poll(&out, 1, 1000) < 0 && errno != EINTR) return false;
+                if (poll(&out, 1, 1000) < 0 && errno != EINTR) return Failed(EPIPE);
             } else {
-                return false;
+                return Failed(n < 0 ? errno : EPIPE);
             }
         }
         return true;
     }
+
+    bool OutputClosed() override { return outputClosed; }
 
     int Read(char* buffer, int capacity, int timeoutMs) override {
         pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -72,20 +197,22 @@ class RealTerminal : public TerminalBackend {
     void SetRawMode(bool raw) override {
         if (!InputIsTerminal()) return;
         if (raw) {
-            if (!savedValid) {
-                if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
-                savedValid = true;
+            if (!foundValid) {
+                if (tcgetattr(STDIN_FILENO, &foundSettings) != 0) return;
+                foundValid = true;
             }
-            termios mode = saved;
+            rawSettings = foundSettings;
             // Signals stay on: Ctrl-C ends the program through its handler in every state.
-            mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-            mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON | INLCR | IGNCR);
-            mode.c_cc[VMIN] = 1;
-            mode.c_cc[VTIME] = 0;
+            rawSettings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+            rawSettings.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON | INLCR | IGNCR);
+            rawSettings.c_cc[VMIN] = 1;
+            rawSettings.c_cc[VTIME] = 0;
+            rawWanted = 1;
             // TCSANOW keeps keys typed ahead: a key pressed while sampling closes the graph.
-            tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-        } else if (savedValid) {
-            tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+            tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
+        } else if (foundValid) {
+            rawWanted = 0;
+            tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings);
         }
     }
 
@@ -95,26 +222,31 @@ class RealTerminal : public TerminalBackend {
         return true;
     }
 
+    bool TakeContinued() override {
+        if (!continued) return false;
+        continued = 0;
+        return true;
+    }
+
     long long NowMs() override {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
     }
 
-    termios saved{};
-    bool savedValid = false;
+  private:
+    // Nobody reads any more (a closed pipe or terminal), or the output itself failed (a full
+    // disk, a file grown too large, an I/O error on a file).
+    bool Failed(int error) {
+        outputClosed = !(error == ENOSPC || error == EDQUOT || error == EFBIG ||
+                         (error == EIO && isatty(STDOUT_FILENO) != 1));
+        return false;
+    }
+
+    bool outputClosed = true;
 };
 
 RealTerminal realTerminal;
-
-void OnEndSignal(int signal) {
-    if (restoreLength > 0) {
-        ssize_t ignored = write(STDOUT_FILENO, restoreBytes, static_cast<size_t>(restoreLength));
-        (void)ignored;
-    }
-    if (realTerminal.savedValid) tcsetattr(STDIN_FILENO, TCSANOW, &realTerminal.saved);
-    _exit(128 + signal);
-}
 
 }  // namespace
 
@@ -122,14 +254,22 @@ void InstallSignalHandlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = OnEndSignal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    action.sa_handler = OnWindowChange;
-    sigaction(SIGWINCH, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) SetHandler(signal, OnEndSignal);
+    // A signal the program was started with ignored stays ignored: a job without job control
+    // must not stop where nobody can continue it.
+    if (!IgnoredAtStart(SIGQUIT)) SetHandler(SIGQUIT, OnFatalSignal);
+    for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) SetHandler(signal, OnFatalSignal);
+    bool stops = true;
+    for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        if (IgnoredAtStart(signal)) {
+            stops = false;
+        } else {
+            SetHandler(signal, OnStopSignal);
+        }
+    }
+    stopsHandled = stops;
+    SetHandler(SIGCONT, OnContinue);
+    SetHandler(SIGWINCH, OnWindowChange);
     std::signal(SIGPIPE, SIG_IGN);
 }
 

@@ -185,11 +185,14 @@ void PrintTo(const LongLineCase& c, std::ostream* out) {
 class DialogueLongLine : public ProgramFixture, public testing::WithParamInterface<LongLineCase> {};
 
 // "1+", 77 blanks and "1" make 80 characters worth 2; "0*x" after them would make it 1+10*x.
+// The three are typed one by one, and each refused key rings.
 TEST_P(DialogueLongLine, KeepsEightyCharacters) {
     terminal.inputTerminal = GetParam().inputTerminal;
     memoryScreen = true;
     const std::string eighty = "1+" + std::string(77, ' ') + "1";
-    Type(eighty + "0*x" + GetParam().end);
+    Type(eighty);
+    for (const char* key : {"0", "*", "x"}) Type(key);
+    Type(GetParam().end);
     Type(GetParam().close);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Count("\a"), GetParam().bells);

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -30,6 +31,10 @@ namespace {
 constexpr int giveUpMs = 20000;
 
 const char* const prompt = "f(x):=";
+
+// The signals whose handling the program chooses, all at their default when it starts.
+const int programSignals[] = {SIGINT, SIGTERM, SIGHUP,  SIGPIPE, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,
+                              SIGFPE, SIGILL,  SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
 
 struct Outcome {
     bool gaveUp = false;  // still running at the deadline: killed
@@ -58,6 +63,8 @@ struct Launch {
     std::vector<std::pair<std::string, std::string>> environment;
     bool outputToTerminal = false;
     bool inputFromTerminal = false;
+    // Standard output to this file instead, standard error still to the pipe.
+    const char* outputFile = nullptr;
 };
 
 int Count(const std::string& text, const std::string& part) {
@@ -99,6 +106,19 @@ bool WaitForOutput(Child& child, const std::function<bool(const std::string&)>& 
 bool WaitForPrompts(Child& child, int prompts) {
     return WaitForOutput(
         child, [prompts](const std::string& out) { return Count(out, prompt) >= prompts; });
+}
+
+// Reads the output until the terminal's line discipline is raw (or cooked again); false at the
+// deadline.
+bool WaitForRawMode(Child& child, bool raw) {
+    const long long deadline = NowMs() + giveUpMs;
+    termios now{};
+    for (;;) {
+        if (tcgetattr(child.terminal, &now) != 0) return false;
+        if (((now.c_lflag & ICANON) == 0) == raw) return true;
+        if (NowMs() > deadline) return false;
+        ReadSome(child, 10);
+    }
 }
 
 void CloseInput(Child& child) {
@@ -202,6 +222,9 @@ class ProgramBinary : public testing::Test {
         char programName[] = "krivka";
         char* argv[] = {programName, nullptr};
         const int childInput = launch.inputFromTerminal ? out[1] : in[0];
+        const int childOutput =
+            launch.outputFile != nullptr ? open(launch.outputFile, O_WRONLY | O_CLOEXEC) : out[1];
+        ASSERT_GE(childOutput, 0) << launch.outputFile;
         const bool controllingTerminal = launch.inputFromTerminal;
         const std::string folder = workingFolder.empty() ? directory : workingFolder;
 
@@ -212,19 +235,23 @@ class ProgramBinary : public testing::Test {
             sigset_t none;
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);
-            for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+            for (int s : programSignals) signal(s, SIG_DFL);
+            // The crashes the tests cause leave no core files behind.
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             if (chdir(folder.c_str()) != 0) _exit(126);
             if (controllingTerminal) {
                 setsid();
                 ioctl(out[1], TIOCSCTTY, 0);
             }
             dup2(childInput, STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
+            dup2(childOutput, STDOUT_FILENO);
             dup2(out[1], STDERR_FILENO);
             execve(program.c_str(), argv, envp.data());
             _exit(127);
         }
         child.pid = pid;
+        if (childOutput != out[1]) close(childOutput);
         close(in[0]);
         if (child.terminal < 0) close(out[1]);
         child.input = in[1];
@@ -589,8 +616,9 @@ bool TurnedOffAgain(const std::string& out, const std::string& set, const std::s
 struct InterruptCase {
     const char* name;
     bool onTheGraph;  // else at the prompt
-    int signal;       // 0: Ctrl-C typed on the terminal
-    int exitCode;
+    int signal;       // the signal sent, or the one the typed key raises
+    const char* key;  // typed on the terminal instead of sending the signal, or nullptr
+    int exitCode;     // 0: the program ends by the signal itself
 };
 
 void PrintTo(const InterruptCase& c, std::ostream* out) {
@@ -605,7 +633,15 @@ TEST_P(ProgramBinaryInterrupt, RestoresTheTerminal) {
     Start(child, Launch{{{"TERM", "xterm-256color"}, {"KRIVKA_DISPLAY", "braille"}}, true, true});
     const termios before = child.startModes;
     ASSERT_TRUE(WaitForPrompts(child, 1)) << child.received;
-    if (GetParam().onTheGraph) {
+    // What is typed before the line editor takes the terminal would be echoed by the terminal.
+    ASSERT_TRUE(WaitForRawMode(child, true));
+    if (!GetParam().onTheGraph) {
+        // Typed, but not yet taken with Enter.
+        ASSERT_EQ(write(child.output, "sin", 3), 3);
+        ASSERT_TRUE(WaitForOutput(child, [](const std::string& out) {
+            return out.find("sin", out.find(prompt)) != std::string::npos;
+        })) << child.received;
+    } else {
         ASSERT_EQ(write(child.output, "sin(x)\r", 7), 7);
         ASSERT_TRUE(WaitForOutput(child, [](const std::string& out) {
             // Braille dots (U+28xx, lead byte E2) after the switch to the graph's screen.
@@ -614,15 +650,9 @@ TEST_P(ProgramBinaryInterrupt, RestoresTheTerminal) {
         })) << child.received;
     }
     // Only with the terminal in raw mode does the end have something to undo.
-    const long long deadline = NowMs() + giveUpMs;
-    termios now{};
-    do {
-        ASSERT_LT(NowMs(), deadline) << "the terminal never went into raw mode";
-        ReadSome(child, 10);
-        ASSERT_EQ(tcgetattr(child.terminal, &now), 0);
-    } while ((now.c_lflag & ICANON) != 0);
-    if (GetParam().signal == 0) {
-        ASSERT_EQ(write(child.output, "\x03", 1), 1);
+    ASSERT_TRUE(WaitForRawMode(child, true));
+    if (GetParam().key != nullptr) {
+        ASSERT_EQ(write(child.output, GetParam().key, 1), 1);
     } else {
         kill(child.pid, GetParam().signal);
     }
@@ -634,19 +664,29 @@ TEST_P(ProgramBinaryInterrupt, RestoresTheTerminal) {
     EXPECT_EQ(tcgetattr(slave, &after), 0);
     close(slave);
     ASSERT_FALSE(outcome.gaveUp);
-    ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
-    EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+    if (GetParam().exitCode == 0) {
+        // Ended by its own signal, as the user expects of it (with a core dump where allowed).
+        EXPECT_FALSE(outcome.exited) << "exit code " << outcome.exitCode;
+        EXPECT_EQ(outcome.signal, GetParam().signal);
+    } else {
+        ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+        EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+    }
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     const std::string& out = child.received;
+    // The shell goes on at the start of the line below the prompt, whose text stays.
+    VtScreen screen(80, 25);
+    screen.Feed(out);
+    EXPECT_EQ(screen.CursorColumn(), 1) << Tail(out);
+    EXPECT_EQ(screen.CursorRow(), 6) << Tail(out);
+    EXPECT_EQ(screen.Row(5), GetParam().onTheGraph ? "f(x):=sin(x)" : "f(x):=sin");
     EXPECT_TRUE(TurnedOffAgain(out, "\x1b[?1049h", "\x1b[?1049l"))
         << "left on the graph's screen; " << Tail(out);
     EXPECT_TRUE(TurnedOffAgain(out, "\x1b[?25l", "\x1b[?25h"))
         << "cursor left hidden; " << Tail(out);
     EXPECT_TRUE(TurnedOffAgain(out, "\x1b[0;", "\x1b[0m")) << "colour left set; " << Tail(out);
     // The shell goes on from the cursor: the rest of the screen is clean, the intro's help too.
-    VtScreen screen(80, 25);
-    screen.Feed(out);
     EXPECT_FALSE(screen.OnAlternateScreen());
     for (int row = screen.CursorRow() + 1; row <= 25; ++row)
         EXPECT_EQ(screen.Row(row), "") << "row " << row << " left over; " << Tail(out);
@@ -654,10 +694,17 @@ TEST_P(ProgramBinaryInterrupt, RestoresTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Program, ProgramBinaryInterrupt,
-    testing::Values(InterruptCase{"ctrl_c_at_the_prompt", false, 0, 130},
-                    InterruptCase{"sigterm_at_the_prompt", false, SIGTERM, 143},
-                    InterruptCase{"ctrl_c_on_the_graph", true, 0, 130},
-                    InterruptCase{"sighup_on_the_graph", true, SIGHUP, 129}),
+    testing::Values(InterruptCase{"ctrl_c_at_the_prompt", false, SIGINT, "\x03", 130},
+                    InterruptCase{"sigterm_at_the_prompt", false, SIGTERM, nullptr, 143},
+                    InterruptCase{"ctrl_c_on_the_graph", true, SIGINT, "\x03", 130},
+                    InterruptCase{"sighup_on_the_graph", true, SIGHUP, nullptr, 129},
+                    InterruptCase{"ctrl_backslash_at_the_prompt", false, SIGQUIT, "\x1c", 0},
+                    InterruptCase{"ctrl_backslash_on_the_graph", true, SIGQUIT, "\x1c", 0},
+                    InterruptCase{"sigabrt_at_the_prompt", false, SIGABRT, nullptr, 0},
+                    InterruptCase{"sigsegv_on_the_graph", true, SIGSEGV, nullptr, 0},
+                    InterruptCase{"sigbus_at_the_prompt", false, SIGBUS, nullptr, 0},
+                    InterruptCase{"sigfpe_on_the_graph", true, SIGFPE, nullptr, 0},
+                    InterruptCase{"sigill_on_the_graph", true, SIGILL, nullptr, 0}),
     [](const testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
 
 struct ClosedOutputCase {
@@ -685,6 +732,22 @@ TEST_P(ProgramBinaryClosedOutput, EndsTheProgram) {
     const Outcome outcome = Finish(child);
     EXPECT_FALSE(outcome.gaveUp) << "still running with nobody reading its output";
     EXPECT_TRUE(outcome.exited || outcome.signal == SIGPIPE) << "signal " << outcome.signal;
+    if (outcome.exited) {
+        EXPECT_EQ(outcome.exitCode, 141);
+    }
+}
+
+TEST_F(ProgramBinary, AFullDiskEndsWithTheDiskWriteError) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    Child child;
+    Launch launch;
+    launch.outputFile = "/dev/full";
+    Start(child, launch);
+    // The input stays open: only the failed output can end it.
+    const Outcome outcome = Finish(child);
+    ASSERT_FALSE(outcome.gaveUp) << "still running with its output failing";
+    ASSERT_TRUE(outcome.exited) << "signal " << outcome.signal;
+    EXPECT_EQ(outcome.exitCode, 101);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryClosedOutput,
