@@ -10,36 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
 #include "platform/pictures/base64.h"
 #include "platform/pictures/kitty_picture.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/png_encoder.h"
 #include "platform/pictures/sixel_encoder.h"
 #include "platform/pictures/sixel_picture.h"
-#include "plot/plot.h"
+#include "tests/support/drawn_graph.h"
 #include "tests/support/reference_pictures.h"
 
 namespace {
-
-// The graph of a formula as the program draws it.
-Framebuffer Graph(const char* text, int16_t atZoom) {
-    const int16_t savedZoom = zoom;
-    zoom = atZoom;
-    std::strncpy(formula.text, text, formulaTextLength);
-    formula.text[formulaTextLength] = '\0';
-    PlotFormula();
-    UseMemoryScreen(640, 480);
-    int16_t driver = 0, mode = 0;
-    InitGraph(driver, mode, "..");
-    DrawAxes();
-    DrawCurve(formula);
-    Framebuffer screen = ScreenPixels();
-    CloseGraph();
-    UseMemoryScreen(0, 0);
-    zoom = savedZoom;
-    return screen;
-}
 
 struct Screen {
     std::string name;
@@ -51,8 +31,8 @@ std::vector<Screen> Screens() {
     const char* formulas[] = {"sin x", "x^2-3*x", "tan x", "1/x", "log x", "odm x"};
     for (const char* text : formulas) {
         for (int16_t atZoom : {16, 1, 200}) {
-            screens.push_back(
-                {std::string(text) + " at zoom " + std::to_string(atZoom), Graph(text, atZoom)});
+            screens.push_back({std::string(text) + " at zoom " + std::to_string(atZoom),
+                               DrawGraph(text, atZoom).pixels});
         }
     }
     // Colour counts for every bit depth, widths that end inside a byte and inside a word.
