@@ -16,32 +16,18 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tests/support/child_program.h"
 #include "tests/support/vt_screen.h"
 
 extern char** environ;
 
 namespace {
 
-// Long enough for any machine; a program still running then is taken to hang.
-constexpr int giveUpMs = 20000;
-
-const char* const prompt = "f(x):=";
-
-// The signals whose handling the program chooses, all at their default when it starts.
-const int programSignals[] = {SIGINT, SIGTERM, SIGHUP,  SIGPIPE, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,
-                              SIGFPE, SIGILL,  SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
-
 // What the shell reports of its job.
 struct JobEvent {
     char kind;  // 'p' started (value: its pid), 's' stopped, 'c' continued, 'x' exited, 'k' killed
     int value;  // the signal or the exit code
 };
-
-long long NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 // The shell, in the process forked for it: only calls that are safe between fork and exec. It
 // owns the terminal, starts the program as a job of its own process group and then does what
@@ -310,13 +296,6 @@ class JobControl : public testing::Test {
     termios found{};
     std::string received;
 };
-
-int Count(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 bool HasBraille(const std::string& out, size_t from) {
     return out.find('\xe2', from) != std::string::npos;

@@ -20,21 +20,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tests/support/child_program.h"
 #include "tests/support/help_trouble.h"
 #include "tests/support/vt_screen.h"
 
 extern char** environ;
 
 namespace {
-
-// Long enough for any machine; a program still running then is taken to hang.
-constexpr int giveUpMs = 20000;
-
-const char* const prompt = "f(x):=";
-
-// The signals whose handling the program chooses, all at their default when it starts.
-const int programSignals[] = {SIGINT, SIGTERM, SIGHUP,  SIGPIPE, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,
-                              SIGFPE, SIGILL,  SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
 
 struct Outcome {
     bool gaveUp = false;  // still running at the deadline: killed
@@ -67,13 +59,6 @@ struct Launch {
     const char* outputFile = nullptr;
 };
 
-int Count(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // True once something was read; false when nothing came within timeoutMs or the output ended.
 bool ReadSome(Child& child, int timeoutMs) {
     if (child.output < 0) return false;
@@ -84,12 +69,6 @@ bool ReadSome(Child& child, int timeoutMs) {
     if (n <= 0) return false;
     child.received.append(buffer, static_cast<size_t>(n));
     return true;
-}
-
-long long NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // Reads until the output satisfies the condition; false at the deadline or the output's end.

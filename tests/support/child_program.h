@@ -1,0 +1,30 @@
+// What the tests that start the built program as a process of its own share: the deadline, the
+// prompt they wait for, the signals the program handles, a clock and a counter of texts.
+#pragma once
+
+#include <csignal>
+#include <ctime>
+#include <string>
+
+// Long enough for any machine; a program still running then is taken to hang.
+constexpr int giveUpMs = 20000;
+
+inline const char* const prompt = "f(x):=";
+
+// The signals whose handling the program chooses, all at their default when it starts.
+inline const int programSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE, SIGQUIT,
+                                     SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                     SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
+
+inline long long NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+inline int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
