@@ -104,12 +104,7 @@ class JobControl : public testing::Test {
   protected:
     JobControl() {
         signal(SIGPIPE, SIG_IGN);
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/krivka-job-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) != nullptr) directory = name.data();
+        directory = MakeTemporaryFolder("krivka-job");
         EXPECT_FALSE(directory.empty()) << "no temporary directory";
         std::filesystem::copy_file(KRIVKA_SOURCE_DIR "/help.txt", directory + "/help.txt");
     }

@@ -142,12 +142,7 @@ class ProgramBinary : public testing::Test {
     ProgramBinary() {
         // A program that ended must not take the test with it when its input is written to.
         signal(SIGPIPE, SIG_IGN);
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/krivka-binary-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) != nullptr) directory = name.data();
+        directory = MakeTemporaryFolder("krivka-binary");
         EXPECT_FALSE(directory.empty()) << "no temporary directory";
         std::filesystem::copy_file(KRIVKA_SOURCE_DIR "/help.txt", directory + "/help.txt");
     }

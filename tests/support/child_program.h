@@ -1,10 +1,13 @@
 // What the tests that start the built program as a process of its own share: the deadline, the
-// prompt they wait for, the signals the program handles, a clock and a counter of texts.
+// prompt they wait for, the signals the program handles, a clock, a counter of texts and the
+// folder the program runs in.
 #pragma once
 
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 // Long enough for any machine; a program still running then is taken to hang.
 constexpr int giveUpMs = 20000;
@@ -27,4 +30,15 @@ inline int Count(const std::string& text, const std::string& part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// A new empty folder under TMPDIR (else /tmp) whose name starts with prefix; "" if none could be
+// made.
+inline std::string MakeTemporaryFolder(const char* prefix) {
+    const char* base = std::getenv("TMPDIR");
+    const std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : std::string();
 }
