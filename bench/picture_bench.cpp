@@ -6,12 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/graphics.h"
 #include "platform/pictures/kitty_picture.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/sixel_encoder.h"
 #include "platform/pictures/sixel_picture.h"
-#include "plot/plot.h"
+#include "tests/support/drawn_graph.h"
 
 #ifdef KRIVKA_HAVE_LIBSIXEL
 #include <sixel.h>
@@ -20,22 +19,7 @@
 namespace {
 
 // The graph of sin(x) at the starting zoom, as krivka draws it.
-Framebuffer PlotScreen() {
-    zoom = 16;
-    std::strcpy(formula.text, "sin(x)");
-    PlotFormula();
-    UseMemoryScreen(640, 480);
-    int16_t driver = 0, mode = 0;
-    InitGraph(driver, mode, "..");
-    DrawAxes();
-    DrawCurve(formula);
-    Framebuffer screen = ScreenPixels();
-    CloseGraph();
-    UseMemoryScreen(0, 0);
-    return screen;
-}
-
-const Framebuffer plotScreen = PlotScreen();
+const Framebuffer plotScreen = DrawGraph("sin(x)", 16).pixels;
 
 struct Window {
     const char* name;

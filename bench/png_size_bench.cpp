@@ -11,29 +11,11 @@
 #include <iterator>
 #include <string>
 
-#include "platform/graphics.h"
 #include "platform/pictures/kitty_picture.h"
 #include "platform/pictures/png_encoder.h"
-#include "plot/plot.h"
+#include "tests/support/drawn_graph.h"
 
 namespace {
-
-Framebuffer Graph(const char* text, int16_t atZoom) {
-    zoom = atZoom;
-    std::strncpy(formula.text, text, formulaTextLength);
-    formula.text[formulaTextLength] = '\0';
-    PlotFormula();
-    UseMemoryScreen(640, 480);
-    int16_t driver = 0, mode = 0;
-    InitGraph(driver, mode, "..");
-    DrawAxes();
-    DrawCurve(formula);
-    Framebuffer screen = ScreenPixels();
-    CloseGraph();
-    UseMemoryScreen(0, 0);
-    zoom = 16;
-    return screen;
-}
 
 // optipng -o7's file for the picture, in bytes; 0 where optipng cannot be run.
 size_t OptipngBytes(const std::string& png, double& seconds) {
@@ -55,7 +37,7 @@ size_t OptipngBytes(const std::string& png, double& seconds) {
 }
 
 void BM_KittyPng(benchmark::State& state, const char* text, int atZoom) {
-    const Framebuffer screen = Graph(text, static_cast<int16_t>(atZoom));
+    const Framebuffer screen = DrawGraph(text, static_cast<int16_t>(atZoom)).pixels;
     size_t pictureBytes = 0;
     for (auto _ : state) {
         std::string picture = KittyPicture(screen, WindowSize{}, 10, 20);
