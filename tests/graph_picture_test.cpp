@@ -3,6 +3,7 @@
 // KRIVKA_UPDATE_EXPECTED=1 to write them anew, then look at them before committing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -223,6 +224,87 @@ TEST_F(GraphPicture, TooSmallAWindowCannotShowAGraph) {
     InitGraph(driver, mode, "..");
     EXPECT_EQ(GraphResult(), 0);
     CloseGraph();
+}
+
+// A row of a text picture as written: where the cursor was put and the characters after it,
+// colours left out.
+struct WrittenRow {
+    int row = 0;
+    int column = 0;
+    std::string text;
+    int cells = 0;
+};
+
+// The rows the output writes, read from its cursor moves, without a screen to hold them: a
+// screen of the window's size would be gigabytes.
+std::vector<WrittenRow> WrittenRows(const std::string& output) {
+    std::vector<WrittenRow> rows;
+    for (size_t i = 0; i < output.size();) {
+        if (output[i] != '\x1b' || i + 1 >= output.size() || output[i + 1] != '[') {
+            if (!rows.empty()) {
+                rows.back().text += output[i];
+                rows.back().cells += (static_cast<unsigned char>(output[i]) & 0xC0) != 0x80;
+            }
+            ++i;
+            continue;
+        }
+        size_t end = i + 2;
+        while (end < output.size() && (output[end] < 0x40 || output[end] > 0x7E)) ++end;
+        if (end >= output.size()) break;
+        const std::string parameters = output.substr(i + 2, end - i - 2);
+        int row = 0, column = 0;
+        char rest = 0;
+        if (output[end] == 'H' &&
+            std::sscanf(parameters.c_str(), "%d;%d%c", &row, &column, &rest) == 2) {
+            rows.push_back(WrittenRow{row, column, "", 0});
+        }
+        i = end + 1;
+    }
+    return rows;
+}
+
+// In a window larger than the largest text picture the picture keeps that size, in the middle
+// of the window, and the graph writes no more than it does in a window of the picture's size.
+TEST_F(GraphPicture, AWindowBeyondTheLargestPictureGetsThatPictureAndBlankAround) {
+    struct Window {
+        int columns, rows;
+    };
+    const Window windows[] = {{1001, 501}, {2000, 2000}, {9999, 9999}, {65535, 65535}};
+    for (const char* display : {"braille", "ascii"}) {
+        SCOPED_TRACE(display);
+        terminal.environment["KRIVKA_DISPLAY"] = display;
+        const auto shownIn = [&](int columns, int rows) {
+            terminal.output.clear();
+            terminal.window = WindowSize{columns, rows, 0, 0};
+            terminal.Type(" ");
+            ShowGraph();
+            return terminal.output;
+        };
+        // The largest picture of cells twice as high as wide fills a window of 1000 columns.
+        const std::string largest = shownIn(1000, 500);
+        const std::vector<WrittenRow> reference = WrittenRows(largest);
+        ASSERT_EQ(reference.size(), 375u);
+        for (const WrittenRow& row : reference) {
+            ASSERT_EQ(row.cells, 1000) << "row " << row.row;
+            ASSERT_EQ(row.column, 1);
+        }
+        EXPECT_EQ(reference.front().row, 63);
+        for (const Window& window : windows) {
+            SCOPED_TRACE(std::to_string(window.columns) + "x" + std::to_string(window.rows));
+            const std::string output = shownIn(window.columns, window.rows);
+            const std::vector<WrittenRow> written = WrittenRows(output);
+            ASSERT_EQ(written.size(), reference.size());
+            const int left = (window.columns - 1000) / 2 + 1;
+            const int top = (window.rows - 375) / 2 + 1;
+            for (size_t i = 0; i < written.size(); ++i) {
+                EXPECT_EQ(written[i].column, left);
+                EXPECT_EQ(written[i].row, top + static_cast<int>(i));
+                EXPECT_EQ(written[i].text, reference[i].text) << "row " << i;
+            }
+            // Only the cursor moves have more digits.
+            EXPECT_LE(output.size(), largest.size() + 10 * written.size());
+        }
+    }
 }
 
 TEST(TerminalText, NeverWritesTheWindowsBottomRightCell) {

@@ -10,7 +10,9 @@ namespace {
 
 std::string RowText(const TextPicture& picture, int row) {
     std::string text;
-    for (int column = 0; column < picture.columns; ++column) text += picture.At(column, row).glyph;
+    for (int column = 0; column < picture.columns; ++column) {
+        AppendGlyph(text, picture.At(column, row).glyph);
+    }
     return text;
 }
 
@@ -22,10 +24,11 @@ TEST(TextPicture, BrailleDotsFollowThePixels) {
     lines.Set(2, 0, 7);  // dots 1 and 4 of the second cell
     lines.Set(3, 0, 7);
     const TextPicture picture = MakeTextPicture(lines, {}, 2, 2, TextStyle::Braille);
-    EXPECT_EQ(picture.At(0, 0).glyph, "\u2801");
-    EXPECT_EQ(picture.At(1, 0).glyph, "\u2809");
-    EXPECT_EQ(picture.At(0, 1).glyph, " ");
-    EXPECT_EQ(picture.At(1, 1).glyph, "\u2880");
+    EXPECT_EQ(picture.At(0, 0).glyph, U'\u2801');
+    EXPECT_EQ(picture.At(1, 0).glyph, U'\u2809');
+    EXPECT_EQ(picture.At(0, 1).glyph, U' ');
+    EXPECT_EQ(picture.At(1, 1).glyph, U'\u2880');
+    EXPECT_EQ(RowText(picture, 0), "\u2801\u2809");
     EXPECT_EQ(picture.At(1, 1).color, 7);
 }
 
@@ -52,10 +55,10 @@ TEST(TextPicture, AsciiShowsTheShapeOfTheFrame) {
     lines.Set(60, 5, 15);
     const TextPicture picture = MakeTextPicture(lines, {}, 8, 6, TextStyle::Ascii);
     EXPECT_EQ(RowText(picture, 3), "----+---");
-    EXPECT_EQ(picture.At(4, 0).glyph, "|");
-    EXPECT_EQ(picture.At(1, 2).glyph, "|");
-    EXPECT_EQ(picture.At(7, 4).glyph, " ");
-    EXPECT_EQ(picture.At(6, 0).glyph, "*");
+    EXPECT_EQ(picture.At(4, 0).glyph, U'|');
+    EXPECT_EQ(picture.At(1, 2).glyph, U'|');
+    EXPECT_EQ(picture.At(7, 4).glyph, U' ');
+    EXPECT_EQ(picture.At(6, 0).glyph, U'*');
 }
 
 TEST(TextPicture, TextsAreCharactersAndNeverOverwriteEachOther) {
@@ -105,6 +108,44 @@ TEST(FitTextPicture, KeepsTheScreensShapeForTheCells) {
         EXPECT_EQ(columns, c.columns) << c.windowColumns << "x" << c.windowRows;
         EXPECT_EQ(rows, c.rows) << c.windowColumns << "x" << c.windowRows;
     }
+}
+
+TEST(FitTextPicture, StopsAtTheLargestPicture) {
+    struct Case {
+        int windowColumns, windowRows, cellWidth, cellHeight;
+        int columns, rows;
+    };
+    const Case cases[] = {
+        {1000, 500, 10, 20, 1000, 375},        // the largest picture of the usual cells
+        {2000, 2000, 10, 20, 1000, 375},       // columns decide, at the cap
+        {65535, 65535, 10, 20, 1000, 375},     // the largest window a terminal can report
+        {65535, 65535, 10, 10, 667, 500},      // square cells: rows decide, at the cap
+        {65535, 300, 10, 20, 800, 300},        // only one side beyond the cap
+        {1000000, 1000000, 1, 1000, 1000, 1},  // a cell of bogus shape
+    };
+    for (const Case& c : cases) {
+        int columns = 0, rows = 0;
+        FitTextPicture(640, 480, c.windowColumns, c.windowRows, c.cellWidth, c.cellHeight, columns,
+                       rows);
+        EXPECT_EQ(columns, c.columns) << c.windowColumns << "x" << c.windowRows;
+        EXPECT_EQ(rows, c.rows) << c.windowColumns << "x" << c.windowRows;
+    }
+}
+
+TEST(TextPicture, NeverHoldsMoreThanTheLargestPicture) {
+    Framebuffer lines = MakeFramebuffer(640, 480);
+    for (int x = 0; x < 640; ++x) lines.Set(x, 240, 7);
+    for (TextStyle style : {TextStyle::Braille, TextStyle::Ascii}) {
+        const TextPicture picture = MakeTextPicture(lines, {}, 65535, 65535, style);
+        EXPECT_EQ(picture.columns, textPictureMaxColumns);
+        EXPECT_EQ(picture.rows, textPictureMaxRows);
+        EXPECT_EQ(picture.cells.size(), size_t{textPictureMaxColumns} * textPictureMaxRows);
+        // Still the whole screen: the axis runs from edge to edge of the picture.
+        EXPECT_EQ(picture.At(0, 250).color, 7);
+        EXPECT_EQ(picture.At(textPictureMaxColumns - 1, 250).color, 7);
+    }
+    // A cell is small enough that the largest picture stays a few megabytes.
+    EXPECT_LE(sizeof(TextCell), 8u);
 }
 
 }  // namespace

@@ -16,15 +16,6 @@ uint8_t Brighter(uint8_t a, uint8_t b) {
     return Brightness(b) > Brightness(a) ? b : a;
 }
 
-std::string BrailleGlyph(int dots) {
-    const int code = 0x2800 + dots;
-    std::string glyph;
-    glyph += static_cast<char>(0xE0 | (code >> 12));
-    glyph += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    glyph += static_cast<char>(0x80 | (code & 0x3F));
-    return glyph;
-}
-
 void FillBraille(const Framebuffer& lines, const RowSpans* lit, TextPicture& picture) {
     // Dot bits of a braille cell, by dot row and column.
     static const int bit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
@@ -46,7 +37,7 @@ void FillBraille(const Framebuffer& lines, const RowSpans* lit, TextPicture& pic
             TextCell& cell = picture.At(column, row);
             cell.color = color;
             cell.colorsLit = colorsLit;
-            if (pattern != 0) cell.glyph = BrailleGlyph(pattern);
+            if (pattern != 0) cell.glyph = static_cast<char32_t>(0x2800 + pattern);
         }
     }
 }
@@ -124,7 +115,7 @@ void FillAscii(const Framebuffer& lines, TextPicture& picture) {
             TextCell& cell = picture.At(column, row);
             cell.color = color;
             cell.colorsLit = static_cast<uint16_t>(colorsLit & ~1);
-            cell.glyph = std::string(1, AsciiGlyph(lines, x0, x1, y0, y1, color));
+            cell.glyph = static_cast<char32_t>(AsciiGlyph(lines, x0, x1, y0, y1, color));
         }
     }
 }
@@ -173,7 +164,7 @@ void PlaceText(const ScreenText& text, int screenWidth, int screenHeight,
         for (int i = 0; i < length; ++i) {
             TextCell& cell = picture.At(c + i, r);
             const char ch = text.text[i];
-            cell.glyph = std::string(1, ch >= 32 && ch < 127 ? ch : '?');
+            cell.glyph = static_cast<char32_t>(ch >= 32 && ch < 127 ? ch : '?');
             cell.color = text.color;
             cell.isText = true;
         }
@@ -183,11 +174,29 @@ void PlaceText(const ScreenText& text, int screenWidth, int screenHeight,
 
 }  // namespace
 
+void AppendGlyph(std::string& out, char32_t glyph) {
+    if (glyph < 0x80) {
+        out += static_cast<char>(glyph);
+    } else if (glyph < 0x800) {
+        out += static_cast<char>(0xC0 | (glyph >> 6));
+        out += static_cast<char>(0x80 | (glyph & 0x3F));
+    } else if (glyph < 0x10000) {
+        out += static_cast<char>(0xE0 | (glyph >> 12));
+        out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (glyph & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (glyph >> 18));
+        out += static_cast<char>(0x80 | ((glyph >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (glyph & 0x3F));
+    }
+}
+
 TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenText>& texts,
                             int columns, int rows, TextStyle style, const RowSpans* lit) {
     TextPicture picture;
-    picture.columns = std::max(columns, 1);
-    picture.rows = std::max(rows, 1);
+    picture.columns = std::clamp(columns, 1, textPictureMaxColumns);
+    picture.rows = std::clamp(rows, 1, textPictureMaxRows);
     picture.cells.assign(static_cast<size_t>(picture.columns) * picture.rows, TextCell{});
     if (lines.width <= 0 || lines.height <= 0) return picture;
     if (style == TextStyle::Braille) {
@@ -208,8 +217,9 @@ std::string PlainText(const TextPicture& picture) {
         std::string line;
         size_t used = 0;
         for (int column = 0; column < picture.columns; ++column) {
-            line += picture.At(column, row).glyph;
-            if (picture.At(column, row).glyph != " ") used = line.size();
+            const char32_t glyph = picture.At(column, row).glyph;
+            AppendGlyph(line, glyph);
+            if (glyph != U' ') used = line.size();
         }
         line.resize(used);
         out += line;
@@ -234,7 +244,7 @@ std::string TerminalText(const TextPicture& picture, int left, int top, int wind
                 AppendForeground(out, cell.color);
                 current = cell.color;
             }
-            out += cell.glyph;
+            AppendGlyph(out, cell.glyph);
         }
     }
     out += resetColors;
@@ -245,6 +255,8 @@ void FitTextPicture(int screenWidth, int screenHeight, int windowColumns, int wi
                     int cellWidth, int cellHeight, int& columns, int& rows) {
     cellWidth = std::max(cellWidth, 1);
     cellHeight = std::max(cellHeight, 1);
+    windowColumns = std::min(windowColumns, textPictureMaxColumns);
+    windowRows = std::min(windowRows, textPictureMaxRows);
     rows = windowRows;
     columns = static_cast<int>(std::lround(static_cast<double>(rows) * cellHeight * screenWidth /
                                            (static_cast<double>(screenHeight) * cellWidth)));

@@ -16,11 +16,12 @@ struct ScreenText {
     uint8_t color = 0;
 };
 
+// Eight bytes a cell: the largest picture stays a few megabytes.
 struct TextCell {
-    std::string glyph = " ";  // one character, UTF-8
-    uint8_t color = 0;        // 0: nothing lit
-    uint16_t colorsLit = 0;   // a bit for each colour lit under the cell
+    char32_t glyph = U' ';  // one character
+    uint8_t color = 0;      // 0: nothing lit
     bool isText = false;
+    uint16_t colorsLit = 0;  // a bit for each colour lit under the cell
 };
 
 struct TextPicture {
@@ -34,9 +35,19 @@ struct TextPicture {
 
 enum class TextStyle { Braille, Ascii };
 
+// The largest text picture, beyond what any screen shows legibly: a larger window gets the
+// picture at this size and the rest of it stays blank, so that no window size, bogus or real,
+// costs more than a few megabytes a graph.
+constexpr int textPictureMaxColumns = 1000;
+constexpr int textPictureMaxRows = 500;
+
+// Appends the character in UTF-8.
+void AppendGlyph(std::string& out, char32_t glyph);
+
 // lines holds the screen's lines without its texts (lit, if given, where they may be); the texts
 // are placed at the cell of their upper-left pixel, moved by a cell off the lines they would
-// cover, and left out rather than written over another text.
+// cover, and left out rather than written over another text. columns and rows are kept within
+// textPictureMaxColumns and textPictureMaxRows.
 TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenText>& texts,
                             int columns, int rows, TextStyle style, const RowSpans* lit = nullptr);
 
@@ -49,6 +60,6 @@ std::string TerminalText(const TextPicture& picture, int left, int top, int wind
                          int windowRows);
 
 // The largest picture of the screen's shape, in cells, that fits the window, for cells of the
-// given pixel size.
+// given pixel size, and at most textPictureMaxColumns by textPictureMaxRows.
 void FitTextPicture(int screenWidth, int screenHeight, int windowColumns, int windowRows,
                     int cellWidth, int cellHeight, int& columns, int& rows);
