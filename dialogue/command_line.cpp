@@ -1,5 +1,5 @@
-// The command line: --help and --version answer and end the program, any other argument is
-// refused, and without arguments the dialogue runs.
+// The command line: --help and --version (or -h and -V) answer and end the program, any other
+// argument is refused, and without arguments the dialogue runs.
 #include <cstdio>
 #include <cstring>
 
@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: krivka [--help | --version]\n"
+    "Usage: krivka [-h | --help | -V | --version]\n"
     "\n"
     "krivka plots functions of one variable in the terminal. Type a formula in x at\n"
     "the prompt (sin(x), x^2-3*x, odm(abs x)) and press Enter to see its graph; any\n"
@@ -28,9 +28,9 @@ bool AnswerCommandLine(int argc, const char* const* argv, int& exitCode) {
     if (argc <= 1) return false;
     bool help = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             help = true;
-        } else if (std::strcmp(argv[i], "--version") != 0) {
+        } else if (std::strcmp(argv[i], "--version") != 0 && std::strcmp(argv[i], "-V") != 0) {
             std::fprintf(stderr, "krivka: unknown argument %s; krivka --help lists the options\n",
                          argv[i]);
             exitCode = 2;

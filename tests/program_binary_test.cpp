@@ -351,24 +351,37 @@ TEST_P(ProgramBinaryArguments, AnswerOrAreRefusedWithoutTheDialogue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Program, ProgramBinaryArguments,
-    testing::Values(ArgumentCase{"help",
-                                 {"--help"},
-                                 0,
-                                 {"Usage: krivka", "z changes the scale", "Enter alone quits",
-                                  "any\nkey closes the graph",
-                                  "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|auto", "man krivka"},
-                                 false},
-                    ArgumentCase{
-                        "version", {"--version"}, 0, {"krivka " KRIVKA_VERSION "\n"}, false},
-                    ArgumentCase{"unknown_option", {"--verbose"}, 2, {}, true},
-                    ArgumentCase{"short_option", {"-h"}, 2, {}, true},
-                    ArgumentCase{"a_formula", {"sin(x)"}, 2, {}, true},
-                    ArgumentCase{"help_and_a_word", {"--help", "x"}, 2, {}, true}),
+    testing::Values(
+        ArgumentCase{"help",
+                     {"--help"},
+                     0,
+                     {"Usage: krivka", "z changes the scale", "Enter alone quits",
+                      "any\nkey closes the graph", "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|auto",
+                      "man krivka"},
+                     false},
+        ArgumentCase{
+            "short_help", {"-h"}, 0, {"Usage: krivka", "z changes the scale", "man krivka"}, false},
+        ArgumentCase{"version", {"--version"}, 0, {"krivka " KRIVKA_VERSION "\n"}, false},
+        ArgumentCase{"short_version", {"-V"}, 0, {"krivka " KRIVKA_VERSION "\n"}, false},
+        ArgumentCase{"unknown_option", {"--verbose"}, 2, {}, true},
+        ArgumentCase{"unknown_short_option", {"-v"}, 2, {}, true},
+        ArgumentCase{"short_options_run_together", {"-hV"}, 2, {}, true},
+        ArgumentCase{"a_formula", {"sin(x)"}, 2, {}, true},
+        ArgumentCase{"help_and_a_word", {"--help", "x"}, 2, {}, true}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramBinary, VersionIsTheWholeOutput) {
-    const QuickRun run = RunProgram(directory, {"--version"});
-    EXPECT_EQ(run.output, "krivka " KRIVKA_VERSION "\n");
+    for (const char* option : {"--version", "-V"}) {
+        const QuickRun run = RunProgram(directory, {option});
+        EXPECT_EQ(run.output, "krivka " KRIVKA_VERSION "\n") << option;
+    }
+}
+
+TEST_F(ProgramBinary, ShortHelpIsTheLongHelp) {
+    const QuickRun longHelp = RunProgram(directory, {"--help"});
+    const QuickRun shortHelp = RunProgram(directory, {"-h"});
+    EXPECT_EQ(shortHelp.output, longHelp.output);
+    EXPECT_NE(shortHelp.output.find("Usage: krivka"), std::string::npos) << shortHelp.output;
 }
 
 struct DisplaySettingCase {

@@ -45,6 +45,8 @@ dialogues=(
     "dumb_terminal|copy|TERM=dumb||2^x\n\n"
     "version|copy||--version|"
     "usage|copy||--help|"
+    "short_version|copy||-V|"
+    "short_usage|copy||-h|"
     "unknown_argument|copy||--zoom|sin(x)\n"
 )
 
