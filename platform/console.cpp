@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/line_editor.h"
 #include "platform/run_state.h"
+#include "platform/shown_text.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -179,12 +180,15 @@ bool ReadLine(char* buffer, int maxLength, bool withHistory) {
     bool more;
     if (InputIsTerminal()) {
         more = EditLine(line, withHistory, maxLength);
+        CopyLine(line, buffer, maxLength);
     } else {
         more = ReadInputLine(line);
-        // The input is not shown, but what follows starts on a line of its own.
+        CopyLine(line, buffer, maxLength);
+        // Shown after its prompt as if it had been typed, so that the output tells which picture
+        // belongs to which line; a file's line must not send escape sequences to the terminal.
+        WriteText(ShowableText(buffer).c_str());
         WriteLineEnd();
     }
-    CopyLine(line, buffer, maxLength);
     FlushOutput();
     return more;
 }

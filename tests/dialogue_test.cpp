@@ -209,7 +209,8 @@ TEST_P(DialogueLongLine, KeepsEightyCharacters) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogue, DialogueLongLine,
     testing::Values(LongLineCase{"typed", true, "\r", "q", 3, {"f(x):=1+", "     1"}},
-                    LongLineCase{"from_a_file", false, "\n", "\n", 0, {"f(x):=", ""}}),
+                    // A file's line is shown as the typed one is.
+                    LongLineCase{"from_a_file", false, "\n", "\n", 0, {"f(x):=1+", "     1"}}),
     [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogueTest, EveryFormulaStartsAgainFromTheIntro) {
@@ -461,17 +462,94 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Runtime error 2: help.txt: soubor neexistuje"}}),
     [](const testing::TestParamInfo<WayOutCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DialogueTest, InputFromAFileIsNeitherEchoedNorEdited) {
-    terminal.inputTerminal = false;
-    for (const char* line : {"x+7.5\n", "\n", "\n"}) Type(line);
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Count(formulaPrompt), 2);
-    EXPECT_EQ(output.find("x+7.5"), std::string::npos);
-    EXPECT_EQ(Count("\x1b[K"), 0);
-    const size_t prompt = output.find(formulaPrompt);
-    EXPECT_EQ(output.substr(prompt, 8), std::string(formulaPrompt) + "\r\n");
-    EXPECT_EQ(Count("\x1b[?1049h"), 1);  // the graph came between
+struct ShownInputCase {
+    const char* name;
+    bool outputTerminal;
+    std::string input;
+    std::vector<std::string> shown;       // each in the output, in this order
+    std::vector<std::string> neverShown;  // none of them anywhere in the output
+};
+
+void PrintTo(const ShownInputCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class DialogueShownInput : public ProgramFixture,
+                           public testing::WithParamInterface<ShownInputCase> {};
+
+// A line from input that is no terminal stands after its prompt as if it had been typed, with
+// its line end, so that the output tells which picture belongs to which line; it is not edited
+// in place, and what it holds cannot steer the terminal.
+TEST_P(DialogueShownInput, StandsAfterItsPrompt) {
+    terminal.inputTerminal = false;
+    terminal.outputTerminal = GetParam().outputTerminal;
+    Type(GetParam().input);
+    EXPECT_EQ(Run(), 0);
+    size_t at = 0;
+    for (const std::string& part : GetParam().shown) {
+        const size_t found = output.find(part, at);
+        ASSERT_NE(found, std::string::npos)
+            << "no " << testing::PrintToString(part) << " after byte " << at << " of:\n"
+            << output;
+        at = found + part.size();
+    }
+    for (const std::string& part : GetParam().neverShown)
+        EXPECT_EQ(output.find(part), std::string::npos) << testing::PrintToString(part);
+    EXPECT_EQ(Count("\x1b[K"), 0);
+}
+
+const std::string lineEnd = "\r\n";
+const std::string prompt = formulaPrompt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, DialogueShownInput,
+    testing::Values(
+        ShownInputCase{"formulas_one_a_prompt",
+                       true,
+                       "x+7.5\nsin(x)\n\n",
+                       {prompt + "x+7.5" + lineEnd, "\x1b[?1049h", prompt + "sin(x)" + lineEnd,
+                        "\x1b[?1049h", prompt + lineEnd},
+                       {}},
+        ShownInputCase{
+            "into_a_pipe", false, "x^2\n\n", {prompt + "x^2\n", "*", prompt + "\n"}, {"\x1b"}},
+        ShownInputCase{"zoom_and_its_number",
+                       true,
+                       "z\n\n  50 more\n1/x\n",
+                       {prompt + "z" + lineEnd, askZoom, standardZoom, lineEnd + lineEnd,
+                        "  50 more" + lineEnd, prompt + "1/x" + lineEnd},
+                       {}},
+        ShownInputCase{"zoom_into_a_pipe",
+                       false,
+                       "zoom\n200\n",
+                       {prompt + "zoom\n", std::string(standardZoom) + "\n200\n", prompt + "\n"},
+                       {}},
+        ShownInputCase{"crlf_line_ends",
+                       true,
+                       "sin(x)\r\n\r\n",
+                       {prompt + "sin(x)" + lineEnd, prompt + lineEnd},
+                       {"sin(x)?"}},
+        ShownInputCase{"last_line_without_its_end",
+                       true,
+                       "cos(x)",
+                       {prompt + "cos(x)" + lineEnd, prompt + lineEnd},
+                       {}},
+        // Escapes, C0 controls, DEL and C1 in UTF-8 shown as help.txt shows them; printable UTF-8
+        // and tabs pass.
+        ShownInputCase{"control_characters",
+                       true,
+                       "x\x1b[6n\x1b]0;title\x07\xc2\x9b"
+                       "31m\x7f\tu\xc3\xa9\n",
+                       {prompt + "x?[6n?]0;title??31m?\tu\xc3\xa9" + lineEnd},
+                       {"\x1b[6n", "\x1b]", "\x07", "\xc2\x9b", "\x7f"}},
+        // What is kept of a longer line, as the prompt keeps it.
+        ShownInputCase{"longer_than_a_formula",
+                       true,
+                       std::string(80, '1') + "23\n",
+                       {prompt + std::string(80, '1') + lineEnd},
+                       {std::string(80, '1') + "2"}}),
+    [](const testing::TestParamInfo<ShownInputCase>& info) {
+        return std::string(info.param.name);
+    });
 
 struct FileCase {
     const char* name;
