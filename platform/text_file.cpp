@@ -27,9 +27,10 @@ int OpenErrorNumber(int error) {
 }
 
 bool AtEndOfFile(TextFile& file, int& ioResult) {
+    ioResult = 0;
+    if (file.bytesLeft <= 0) return true;
     errno = 0;
     int c = std::getc(file.handle);
-    ioResult = 0;
     if (c == EOF) {
         if (std::ferror(file.handle)) ioResult = ReadErrorNumber();
         return true;
@@ -40,11 +41,12 @@ bool AtEndOfFile(TextFile& file, int& ioResult) {
 
 int ReadTextLine(TextFile& file, char* line, int& ioResult) {
     int length = 0;
-    int c;
     errno = 0;
-    for (int scanned = 0; scanned < textLineScanLimit; ++scanned) {
-        c = std::getc(file.handle);
-        if (c == EOF || c == '\n') break;
+    while (file.bytesLeft > 0) {
+        const int c = std::getc(file.handle);
+        if (c == EOF) break;
+        --file.bytesLeft;
+        if (c == '\n') break;
         if (length < textLineLength) line[length++] = static_cast<char>(c);
     }
     if (length > 0 && line[length - 1] == '\r') --length;

@@ -9,20 +9,21 @@ inline constexpr int pathNotFound = 3;
 inline constexpr int accessDenied = 5;
 inline constexpr int diskReadError = 100;
 
-// The longest line kept; the rest of a longer line is skipped.
+// The longest line kept; the rest of a longer line is skipped up to its end.
 inline constexpr int textLineLength = 255;
-// The most bytes one line is read to: what a longer line holds past them comes as the next
-// line, so that no file, however long its lines, holds up the reading.
-inline constexpr int textLineScanLimit = 4096;
+// The most bytes read of one file in all: there the file ends, so that no file, however long
+// its lines, holds up the reading for more than a moment.
+inline constexpr long textFileReadLimit = 1L << 20;
 
 struct TextFile {
     std::FILE* handle = nullptr;
+    long bytesLeft = textFileReadLimit;
 };
 
 // Opens a regular file only, without waiting: a folder, a FIFO or a device is a read error
 // (diskReadError). ioResult: 0, or the error number. Written for each system.
 void OpenTextFile(TextFile& file, const char* name, int& ioResult);
-// A read error shows here first, in ioResult.
+// A read error shows here first, in ioResult. True as well once textFileReadLimit bytes are read.
 bool AtEndOfFile(TextFile& file, int& ioResult);
 // Reads one line without its end into line (textLineLength + 1 bytes, NUL-terminated) and
 // returns its length, which counts any NUL bytes the line holds.

@@ -105,7 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
                     HelpCase{"long_line_cut_at_255",
                              Counting(300) + "\nnext\n",
                              {Counting(80), Counting(160).substr(80), Counting(240).substr(160),
-                              Counting(255).substr(240), "next"}}),
+                              Counting(255).substr(240), "next"}},
+                    // However long, the rest of a line is skipped up to its end.
+                    HelpCase{"line_of_5000_cut_at_255",
+                             Counting(5000) + "\nnext\n",
+                             {Counting(80), Counting(160).substr(80), Counting(240).substr(160),
+                              Counting(255).substr(240), "next"}},
+                    HelpCase{"line_of_a_mebibyte_cut_at_255",
+                             Counting((1 << 20) - 6) + "\nnext\n",
+                             {Counting(80), Counting(160).substr(80), Counting(240).substr(160),
+                              Counting(255).substr(240), "next"}},
+                    // Nothing is read past the first mebibyte of the file.
+                    HelpCase{"nothing_past_a_mebibyte",
+                             Counting(2 << 20) + "\nnext\n",
+                             {Counting(80), Counting(160).substr(80), Counting(240).substr(160),
+                              Counting(255).substr(240)}}),
     [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
 
 class DialogueHelpError : public ProgramFixture,

@@ -134,9 +134,9 @@ TEST_F(HelpTextTest, TheProjectHelpInAWindowOfTwentyRows) {
     EXPECT_EQ(Rows(prompts[0], 1, 1), std::vector<std::string>{titleLine});
 }
 
-// A file far larger than any screen, with no line end in it: only what the screen shows is read,
-// so the intro comes at once.
-TEST_F(HelpTextTest, AHugeFileWithoutLineEndsIsReadOnlyAsFarAsShown) {
+// A file far larger than any screen, with no line end in it: one line, cut as every long line
+// is, and no more of it read than the limit of the whole file, so the intro comes at once.
+TEST_F(HelpTextTest, AHugeFileWithoutLineEndsIsOneLineCut) {
     RemoveHelp();
     std::filesystem::path path = WorkPath("help.txt");
     { std::ofstream create(path); }
@@ -149,10 +149,10 @@ TEST_F(HelpTextTest, AHugeFileWithoutLineEndsIsReadOnlyAsFarAsShown) {
     EXPECT_EQ(Run(), 0);
     const std::vector<VtScreen> prompts = PromptScreens();
     ASSERT_EQ(prompts.size(), 1u);
-    // Each line is cut at 255 characters, four rows of the window; four of them fit.
+    // 255 characters take four rows of the window; the rows below stay empty.
     std::string joined;
     for (const std::string& row : Rows(prompts[0], 10, 25)) joined += row;
-    EXPECT_EQ(joined, std::string(4 * 255, '?'));
+    EXPECT_EQ(joined, std::string(255, '?'));
 }
 
 }  // namespace
