@@ -463,6 +463,8 @@ class KittyGraph : public testing::Test {
     ScriptedTerminalScope scope;
 };
 
+// Reduced to 399x299 the texts are written in the full font, and those that would crowd a text
+// before them or lie half beyond the edge are left out.
 TEST_F(KittyGraph, ReducedIntoAnEightyByTwentyFourWindowKeepsItsLabelsReadable) {
     Framebuffer shown;
     ASSERT_EQ(Show("sin(x)", {80, 24, 484, 316}, shown), "");
@@ -471,8 +473,43 @@ TEST_F(KittyGraph, ReducedIntoAnEightyByTwentyFourWindowKeepsItsLabelsReadable) 
     std::string problem;
     EXPECT_EQ(ReducedTextsShown(shown, DrawGraph("sin(x)", 16), problem),
               "2.5 -2.5 1.9 -1.9 3.8 -3.8 7.5 -7.5 5.6 -5.6 7.5 -7.5 12.5 -12.5 9.4 -9.4 11.3 "
-              "-11.3 17.5 -17.5 13.1 -13.1 15.0 -15.0 0 y x");
+              "-11.3 17.5 -17.5 13.1 -13.1 y x");
     EXPECT_EQ(problem, "");
+}
+
+// kitty's 40x12 window of 9x20 cells reduces the graph to 294x220. Each label is shown whole or
+// not at all (cut at the right edge, 17.5 read "17."), and each tick label stands on its tick's
+// scaled place as it does at the screen's size: an x label centred under it, a y label centred
+// beside it, and both as far from the axis as the reduced ticks reach or further.
+TEST_F(KittyGraph, ReducedIntoAFortyByTwelveWindowShowsWholeLabelsOnTheirTicks) {
+    Framebuffer shown;
+    ASSERT_EQ(Show("x^2-3*x", {40, 12, 361, 241}, shown), "");
+    ASSERT_EQ(shown.width, 294);
+    ASSERT_EQ(shown.height, 220);
+    const DrawnGraph graph = DrawGraph("x^2-3*x", 16);
+    std::string problem;
+    std::vector<TextPlace> places;
+    EXPECT_EQ(ReducedTextsShown(shown, graph, problem, &places),
+              "2.5 -2.5 1.9 3.8 -3.8 7.5 -7.5 5.6 -5.6 7.5 -7.5 12.5 9.4 -9.4 -15.0 11.3 -11.3 "
+              "17.5 13.1 -13.1 y x");
+    EXPECT_EQ(problem, "");
+    int xLabels = 0, yLabels = 0;
+    for (const TextPlace& place : places) {
+        const int width = static_cast<int>(place.text.text.size()) * 8;
+        if (place.text.y == 246) {
+            ++xLabels;
+            const int tick = (place.text.x + width / 2) * 294 / 640;
+            EXPECT_LE(std::abs(place.left + width / 2 - tick), 1) << place.text.text;
+            EXPECT_GE(place.top, 240 * 220 / 480 + 2) << place.text.text;
+        } else if (place.text.x == 326 && place.text.text != "0") {
+            ++yLabels;
+            const int tick = (place.text.y + 4) * 220 / 480;
+            EXPECT_LE(std::abs(place.top + 4 - tick), 1) << place.text.text;
+            EXPECT_GE(place.left, 320 * 294 / 640 + 2) << place.text.text;
+        }
+    }
+    EXPECT_GE(xLabels, 6);
+    EXPECT_GE(yLabels, 12);
 }
 
 // Enlarged, the curve still covers the label it was drawn over: the graph of 15 makes the top

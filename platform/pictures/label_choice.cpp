@@ -8,6 +8,21 @@ int ScaledLabelPlace(int at, int pictureSide, int screenSide) {
     return static_cast<int>(place);
 }
 
+int ReducedLabelStart(int start, int length, int pictureSide, int screenSide, int near) {
+    const int end = start + length;
+    for (const int line : {0, screenSide / 2, screenSide}) {
+        if (start >= line && start - line < near) {
+            return ScaledLabelPlace(start, pictureSide, screenSide);
+        }
+        if (end <= line && line - end < near) {
+            return ScaledLabelPlace(end, pictureSide, screenSide) - length;
+        }
+    }
+    // Placed at the screen's size, a centred text's pixel half its length in is its point's.
+    const int half = length / 2;
+    return ScaledLabelPlace(start + half, pictureSide, screenSide) - half;
+}
+
 bool ClearOfLabels(const std::vector<LabelBox>& kept, const LabelBox& box, int gapAcross) {
     for (const LabelBox& other : kept) {
         const bool sameRows =

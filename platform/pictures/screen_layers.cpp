@@ -40,11 +40,19 @@ const Framebuffer& ScreenAtSize(const ScreenLayers& screen, PictureSize size) {
     // glyphs that leaves 7 black pixels, over twice the room between the letters of one text.
     std::vector<LabelBox> written;
     for (const ScreenText& text : *screen.texts) {
-        if (text.text.empty()) continue;
-        const LabelBox box{ScaledLabelPlace(text.x, size.width, screen.lines.width),
-                           ScaledLabelPlace(text.y, size.height, screen.lines.height),
-                           static_cast<int>(text.text.size()) * fontWidth, fontHeight};
-        if (!ClearOfLabels(written, box, fontWidth / 2)) continue;
+        // Cut at the picture's edge, "17.5" would read "17."; a text is written whole or not.
+        if (text.text.empty() || text.text.size() > static_cast<size_t>(size.width / fontWidth)) {
+            continue;
+        }
+        const int width = static_cast<int>(text.text.size()) * fontWidth;
+        const LabelBox box{
+            ReducedLabelStart(text.x, width, size.width, screen.lines.width, fontWidth),
+            ReducedLabelStart(text.y, fontHeight, size.height, screen.lines.height, fontWidth),
+            width, fontHeight};
+        if (box.left < 0 || box.top < 0 || box.left + box.width > size.width ||
+            box.top + box.height > size.height || !ClearOfLabels(written, box, fontWidth / 2)) {
+            continue;
+        }
         written.push_back(box);
         DrawText(picture, text.text, box.left, box.top, text.color);
     }

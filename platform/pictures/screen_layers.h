@@ -29,6 +29,7 @@ void DrawText(Framebuffer& picture, const std::string& text, int left, int top, 
 // The screen at size, as PictureAtSize gives it and valid as long. At the screen's own size or
 // larger, its pixels as they were drawn, so that a curve drawn after a label covers it. Smaller,
 // the lines reduced as ScalePicture does, and the texts written over them in the full font, each
-// at its upper-left pixel scaled, and left out where it would crowd one written before it:
-// shrunk, the font could not be read.
+// placed by ReducedLabelStart: beside the axis or the edge it was beside, or centred on the
+// scaled place of the tick it was centred on. Shrunk, the font could not be read. A text is left
+// out where it would not lie whole inside the picture or would crowd one written before it.
 const Framebuffer& ScreenAtSize(const ScreenLayers& screen, PictureSize size);

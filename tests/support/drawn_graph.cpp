@@ -60,17 +60,52 @@ void ScaledPlace(const DrawnGraph& graph, const ScreenText& text, int width, int
     top = FloorDiv(static_cast<long long>(text.y) * height, graph.lines.height);
 }
 
+namespace {
+
+// Whether the text lies whole inside the picture at left, top, every lit pixel of its glyphs in
+// its colour.
+bool ShownWholeAt(const Framebuffer& picture, const ScreenText& text, int left, int top) {
+    const int width = static_cast<int>(text.text.size()) * fontWidth;
+    return left >= 0 && top >= 0 && left + width <= picture.width &&
+           top + fontHeight <= picture.height &&
+           TextShownAt(picture, text.text, left, top, text.color) == "";
+}
+
+// The place nearest the scaled one where the text is shown whole; false where there is none.
+bool FindShownText(const Framebuffer& picture, const DrawnGraph& graph, const ScreenText& text,
+                   int& left, int& top) {
+    int scaledLeft = 0, scaledTop = 0;
+    ScaledPlace(graph, text, picture.width, picture.height, scaledLeft, scaledTop);
+    const int reachAcross = static_cast<int>(text.text.size()) * fontWidth / 2;
+    const int reachDown = fontHeight / 2;
+    int best = -1;
+    for (int dy = -reachDown; dy <= reachDown; ++dy) {
+        for (int dx = -reachAcross; dx <= reachAcross; ++dx) {
+            const int distance = dx * dx + dy * dy;
+            if (best >= 0 && distance >= best) continue;
+            if (!ShownWholeAt(picture, text, scaledLeft + dx, scaledTop + dy)) continue;
+            best = distance;
+            left = scaledLeft + dx;
+            top = scaledTop + dy;
+        }
+    }
+    return best >= 0;
+}
+
+}  // namespace
+
 std::string ReducedTextsShown(const Framebuffer& picture, const DrawnGraph& graph,
-                              std::string& problem) {
+                              std::string& problem, std::vector<TextPlace>* places) {
     problem.clear();
+    if (places != nullptr) places->clear();
     Framebuffer expected = ScalePicture(graph.lines, {picture.width, picture.height});
     std::vector<bool> glyph(picture.pixels.size(), false);
     std::string shown;
     for (const ScreenText& text : graph.texts) {
         int left = 0, top = 0;
-        ScaledPlace(graph, text, picture.width, picture.height, left, top);
-        if (TextShownAt(picture, text.text, left, top, text.color) != "") continue;
+        if (!FindShownText(picture, graph, text, left, top)) continue;
         shown += (shown.empty() ? "" : " ") + text.text;
+        if (places != nullptr) places->push_back(TextPlace{text, left, top});
         for (size_t i = 0; i < text.text.size(); ++i) {
             for (int row = 0; row < fontHeight; ++row) {
                 for (int column = 0; column < fontWidth; ++column) {

@@ -29,11 +29,20 @@ std::string TextShownAt(const Framebuffer& picture, const std::string& text, int
 void ScaledPlace(const DrawnGraph& graph, const ScreenText& text, int width, int height, int& left,
                  int& top);
 
-// What a picture reduced from the graph shows of its texts: those shown whole in the 8x8 font
-// at their scaled places, in drawing order, separated by spaces. problem tells of any pixel
-// that is neither a lit pixel of those texts nor as the lines reduced by ScalePicture have it.
+// Where a picture shows a text of the graph, upper-left pixel.
+struct TextPlace {
+    ScreenText text;  // as the graph drew it
+    int left = 0;
+    int top = 0;
+};
+
+// What a picture reduced from the graph shows of its texts: those shown whole inside it in the
+// 8x8 font, near their scaled places (within half their length across and half a character up
+// or down), in drawing order, separated by spaces; places, where given, gets where each is.
+// problem tells of any pixel that is neither a lit pixel of those texts nor as the lines reduced
+// by ScalePicture have it: a text cut at the edge leaves such pixels.
 std::string ReducedTextsShown(const Framebuffer& picture, const DrawnGraph& graph,
-                              std::string& problem);
+                              std::string& problem, std::vector<TextPlace>* places = nullptr);
 
 // Four texts on a screen with one line: at 399x299 the second crowds the first and is left
 // out, the third is clear of the first alone, the fourth is a row lower.
