@@ -6,25 +6,12 @@
 
 #include "formula/formula.h"
 #include "platform/terminal.h"
+#include "tests/support/null_terminal.h"
 
 namespace {
 
-// Output goes nowhere; no terminal is there to restore.
-class SilentTerminal : public TerminalBackend {
-  public:
-    bool InputIsTerminal() override { return false; }
-    bool OutputIsTerminal() override { return false; }
-    bool InForeground() override { return true; }
-    const char* Environment(const char*) override { return nullptr; }
-    bool Write(const char*, size_t) override { return true; }
-    int Read(char*, int, int) override { return -1; }
-    bool GetWindowSize(WindowSize&) override { return false; }
-    void SetRawMode(bool) override {}
-    bool TakeResize() override { return false; }
-    long long NowMs() override { return 0; }
-};
-
-SilentTerminal silentTerminal;
+// No terminal is there to restore.
+NullTerminal nullTerminal;
 
 // Thrown by the exit hook, so that an unmatched ")" ends one input and not the run.
 struct ProgramEnded {
@@ -51,12 +38,13 @@ void EvaluateAcrossTheRange(const Formula& record, int zoom) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetTerminalBackend(&silentTerminal);
+    SetTerminalBackend(&nullTerminal);
     SetExitHook(ThrowProgramEnded);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    nullTerminal.written.clear();  // what the last input wrote
     if (size > formulaTextLength) size = formulaTextLength;
     std::memcpy(formula.text, data, size);
     formula.text[size] = '\0';  // a NUL inside the input ends the text earlier

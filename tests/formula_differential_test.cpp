@@ -15,24 +15,10 @@
 
 #include "formula/formula.h"
 #include "platform/terminal.h"
+#include "tests/support/null_terminal.h"
 #include "tests/support/reference_evaluator.h"
 
 namespace {
-
-// Swallows the message of an unmatched ")".
-class SilentTerminal : public TerminalBackend {
-  public:
-    bool InputIsTerminal() override { return false; }
-    bool OutputIsTerminal() override { return false; }
-    bool InForeground() override { return true; }
-    const char* Environment(const char*) override { return nullptr; }
-    bool Write(const char*, size_t) override { return true; }
-    int Read(char*, int, int) override { return -1; }
-    bool GetWindowSize(WindowSize&) override { return false; }
-    void SetRawMode(bool) override {}
-    bool TakeResize() override { return false; }
-    long long NowMs() override { return 0; }
-};
 
 // Thrown by the exit hook, so that an unmatched ")" ends one evaluation and not the tests.
 struct ProgramEnded {
@@ -221,7 +207,7 @@ class DifferentialTest : public ::testing::Test {
         }
     }
 
-    SilentTerminal terminal;
+    NullTerminal terminal;  // takes the message of an unmatched ")"
     long compared = 0;
     int failures = 0;
 };

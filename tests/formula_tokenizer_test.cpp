@@ -7,28 +7,9 @@
 
 #include "formula/formula.h"
 #include "platform/terminal.h"
+#include "tests/support/null_terminal.h"
 
 namespace {
-
-// Keeps everything the program writes; the console sees no terminal, so no escapes are written.
-class RecordingTerminal : public TerminalBackend {
-  public:
-    bool InputIsTerminal() override { return false; }
-    bool OutputIsTerminal() override { return false; }
-    bool InForeground() override { return true; }
-    const char* Environment(const char*) override { return nullptr; }
-    bool Write(const char* data, size_t length) override {
-        written.append(data, length);
-        return true;
-    }
-    int Read(char*, int, int) override { return -1; }
-    bool GetWindowSize(WindowSize&) override { return false; }
-    void SetRawMode(bool) override {}
-    bool TakeResize() override { return false; }
-    long long NowMs() override { return 0; }
-
-    std::string written;
-};
 
 // One token as the tests spell it: a symbol, and the value for a number ("@").
 struct Expected {
@@ -76,7 +57,8 @@ class TokenizerTest : public ::testing::Test {
         return stale;
     }
 
-    RecordingTerminal terminal;
+    // The console sees no terminal, so no escapes are written.
+    NullTerminal terminal;
     Formula record = StaleRecord();
 };
 

@@ -263,21 +263,7 @@ class JobControl : public testing::Test {
         EXPECT_EQ(now.c_oflag, found.c_oflag);
     }
 
-    // The end of the output with its escapes readable.
-    std::string Tail() const {
-        std::string tail;
-        for (char c : received.substr(received.size() > 100 ? received.size() - 100 : 0)) {
-            if (c == '\x1b')
-                tail += "\\e";
-            else if (c == '\r')
-                tail += "\\r";
-            else if (c == '\n')
-                tail += "\\n";
-            else
-                tail += c;
-        }
-        return "output ends: " + tail;
-    }
+    std::string Tail() const { return ::Tail(received); }
 
     std::string directory;
     std::string terminalName;

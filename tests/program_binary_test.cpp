@@ -577,22 +577,6 @@ INSTANTIATE_TEST_SUITE_P(Program, ProgramBinarySignal,
                              return std::string(info.param.name);
                          });
 
-// The end of the output with its escapes readable.
-std::string Tail(const std::string& out) {
-    std::string tail;
-    for (char c : out.substr(out.size() > 80 ? out.size() - 80 : 0)) {
-        if (c == '\x1b')
-            tail += "\\e";
-        else if (c == '\r')
-            tail += "\\r";
-        else if (c == '\n')
-            tail += "\\n";
-        else
-            tail += c;
-    }
-    return "output ends: " + tail;
-}
-
 // Whether what the last `set` turned on was turned off again by a later `reset`.
 bool TurnedOffAgain(const std::string& out, const std::string& set, const std::string& reset) {
     const size_t on = out.rfind(set);

@@ -1,6 +1,6 @@
 // What the tests that start the built program as a process of its own share: the deadline, the
-// prompt they wait for, the signals the program handles, a clock, a counter of texts and the
-// folder the program runs in.
+// prompt they wait for, the signals the program handles, a clock, a counter of texts, the end of
+// the output for a failure's message and the folder the program runs in.
 #pragma once
 
 #include <csignal>
@@ -30,6 +30,22 @@ inline int Count(const std::string& text, const std::string& part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// The last 100 bytes of a program's output with its escapes readable, for a failure's message.
+inline std::string Tail(const std::string& output) {
+    std::string tail;
+    for (char c : output.substr(output.size() > 100 ? output.size() - 100 : 0)) {
+        if (c == '\x1b')
+            tail += "\\e";
+        else if (c == '\r')
+            tail += "\\r";
+        else if (c == '\n')
+            tail += "\\n";
+        else
+            tail += c;
+    }
+    return "output ends: " + tail;
 }
 
 // A new empty folder under TMPDIR (else /tmp) whose name starts with prefix; "" if none could be

@@ -13,77 +13,17 @@ command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; 
 "$here/with_wine.sh" "$prefix" cmd /c exit 0 >/dev/null 2>&1
 [ $? -eq 77 ] && { echo "wine is not installed: skipped"; exit 77; }
 
-work=$(mktemp -d)
-socket="krivka-wine-e2e-$$"
-failures=0
-cleanup() {
-    tmux -L "$socket" kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-screen() { tmux -L "$socket" capture-pane -p -t krivka 2>/dev/null; }
-pane() { tmux -L "$socket" display -p -t krivka "$1" 2>/dev/null; }
-keys() { tmux -L "$socket" send-keys -t krivka "$@"; }
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- screen:"
-    screen
-    failures=$((failures + 1))
-}
-
-# Waits until the screen shows the text (a grep pattern), at most 20 s: wine starts slowly.
-wait_for() {
-    for _ in $(seq 200); do
-        screen | grep -q -E -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "waited in vain for: $1"
-    return 1
-}
-
-wait_for_exit() {
-    for _ in $(seq 200); do
-        [ -s "$work/exit" ] && return 0
-        sleep 0.1
-    done
-    fail "krivka did not end"
-    return 1
-}
+socket_name=krivka-wine-e2e
+# Wine starts slowly.
+wait_tenths=200
+modes_settle=1
+source "$here/../support/tmux_session.sh"
 
 # Starts krivka, or the Windows command line given, in a new tmux pane.
 start() {
     local command=("$krivka")
     [ $# -gt 0 ] && command=("$@")
-    rm -f "$work/exit" "$work/stty.before" "$work/stty.after"
-    cat >"$work/run.sh" <<SCRIPT
-cd "$source_dir"
-stty -g >"$work/stty.before"
-"$here/with_wine.sh" "$prefix" ${command[@]@Q}
-echo \$? >"$work/exit.tmp"
-# Wine's console process puts the terminal's modes back a moment after the program has ended.
-for _ in \$(seq 50); do
-    [ "\$(stty -g)" = "\$(cat "$work/stty.before")" ] && break
-    sleep 0.1
-done
-stty -g >"$work/stty.after"
-mv "$work/exit.tmp" "$work/exit"
-sleep 60
-SCRIPT
-    tmux -L "$socket" -f /dev/null new-session -d -s krivka -x 80 -y 25 \
-        env LC_ALL=C.UTF-8 bash "$work/run.sh"
-    wait_for '^f\(x\):=$'
-}
-
-# The program has ended with the code, on the main screen, cursor shown, tty modes as before.
-expect_end() {
-    wait_for_exit || return
-    [ "$(cat "$work/exit")" = "$1" ] || fail "exit code $(cat "$work/exit"), expected $1"
-    cmp -s "$work/stty.before" "$work/stty.after" || fail "stty changed"
-    [ "$(pane '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
-    [ "$(pane '#{cursor_flag}')" = 1 ] || fail "cursor hidden"
-    tmux -L "$socket" kill-server 2>/dev/null
+    start_command "$here/with_wine.sh" "$prefix" "${command[@]}"
 }
 
 # 1. The intro, the graph of sin(x), a key, Enter alone. Wine's console counts the bytes of an
@@ -133,8 +73,4 @@ if wait_for_exit; then
 fi
 tmux -L "$socket" kill-server 2>/dev/null
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "tmux end-to-end under wine: all passed"
+finish "tmux end-to-end under wine"
