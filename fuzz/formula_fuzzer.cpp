@@ -7,20 +7,12 @@
 #include "formula/formula.h"
 #include "platform/terminal.h"
 #include "tests/support/null_terminal.h"
+#include "tests/support/program_ended.h"
 
 namespace {
 
 // No terminal is there to restore.
 NullTerminal nullTerminal;
-
-// Thrown by the exit hook, so that an unmatched ")" ends one input and not the run.
-struct ProgramEnded {
-    int exitCode;
-};
-
-void ThrowProgramEnded(int exitCode) {
-    throw ProgramEnded{exitCode};
-}
 
 void EvaluateAcrossTheRange(const Formula& record, int zoom) {
     const Real xmax = 320.0 / zoom;

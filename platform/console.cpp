@@ -6,19 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_state.h"
 #include "platform/escapes.h"
 #include "platform/keyboard.h"
 #include "platform/line_editor.h"
-#include "platform/run_state.h"
 #include "platform/shown_text.h"
 #include "platform/terminal.h"
 
+ConsoleState consoleState;
+
 namespace {
 
-int& cursorColumn = runState.console.cursorColumn;
-std::string& lineSoFar = runState.console.lineSoFar;
-int& textColor = runState.console.textColor;
-std::vector<std::string>& history = runState.console.history;
+int& cursorColumn = consoleState.cursorColumn;
+std::string& lineSoFar = consoleState.lineSoFar;
+int& textColor = consoleState.textColor;
+std::vector<std::string>& history = consoleState.history;
 
 void Advance(const char* text) {
     for (const char* c = text; *c != '\0'; ++c) {

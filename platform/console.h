@@ -25,7 +25,3 @@ inline constexpr int formulaLineBytes = 80;
 // blank or line end and the rest of its line is discarded. isNumber is false for a word that is
 // not a whole number in the 32-bit range. Returns false at the end of input.
 bool ReadWholeNumber(int32_t& value, bool& isNumber);
-
-// The key wait of the graph: KeyPressed tells without waiting long whether a key is there.
-bool KeyPressed();
-void ReadKey();

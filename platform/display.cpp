@@ -3,13 +3,15 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/display_state.h"
 #include "platform/escapes.h"
 #include "platform/pictures/kitty_picture.h"
 #include "platform/pictures/screen_layers.h"
 #include "platform/pictures/sixel_picture.h"
 #include "platform/pictures/text_picture.h"
-#include "platform/run_state.h"
 #include "platform/terminal.h"
+
+DisplayState displayState;
 
 namespace {
 
@@ -17,7 +19,7 @@ namespace {
 constexpr int plainColumns = 80;
 constexpr int plainRows = 24;
 
-DisplayState& display = runState.display;
+DisplayState& display = displayState;
 
 WindowSize CurrentWindow() {
     WindowSize window;

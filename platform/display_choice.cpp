@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/display_choice_state.h"
 #include "platform/escapes.h"
 #include "platform/keyboard.h"
 #include "platform/pictures/picture_size.h"
-#include "platform/run_state.h"
 #include "platform/system_terminal.h"
 #include "platform/terminal.h"
+
+DisplayChoice displayChoice;
 
 namespace {
 
@@ -19,7 +21,7 @@ namespace {
 // device attributes (all of them do) ends the wait at once.
 constexpr int probeTimeoutMs = 1000;
 
-DisplayChoice& choice = runState.choice;
+DisplayChoice& choice = displayChoice;
 
 bool SameWord(const char* value, const char* word) {
     for (; *value != '\0' && *word != '\0'; ++value, ++word) {

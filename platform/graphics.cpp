@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/graphics_state.h"
 #include "platform/pictures/font8x8.h"
 #include "platform/pictures/screen_layers.h"
 #include "platform/pictures/text_picture.h"
-#include "platform/run_state.h"
 #include "platform/terminal.h"
+
+GraphicsState graphicsState;
 
 namespace {
 
@@ -28,7 +30,7 @@ struct DrawnLine {
     uint8_t color;
 };
 
-GraphicsState& graphics = runState.graphics;
+GraphicsState& graphics = graphicsState;
 
 // The drawing surface, reused from graph to graph.
 struct Surface {

@@ -1,5 +1,6 @@
 // The key wait of the graph screen.
-#include "platform/console.h"
+#include "platform/key_wait.h"
+
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/run_state.h"
+#include "platform/keyboard_state.h"
 #include "platform/terminal.h"
+
+KeyboardState keyboardState;
 
 namespace {
 
@@ -15,7 +17,7 @@ constexpr int escapeWaitWithRepliesMs = 1000;
 // As much as a terminal passes in one read: a paste is taken in few reads.
 constexpr int readBytes = 4096;
 
-KeyboardState& keyboard = runState.keyboard;
+KeyboardState& keyboard = keyboardState;
 
 void Decode(const char* bytes, int length) {
     std::vector<Key> keys;

@@ -1,9 +1,8 @@
-// What the terminal layer needs of the operating system's terminal: the real backend, its
-// signal handlers, and the bytes those handlers write.
+// What the terminal layer needs of the operating system's terminal: the real backend and its
+// signal handlers, which write the bytes kept in signal_state.h.
 #pragma once
 
-#include <csignal>
-
+#include "platform/signal_state.h"
 #include "platform/terminal.h"
 
 TerminalBackend& SystemTerminal();
@@ -13,14 +12,3 @@ TerminalBackend& SystemTerminal();
 // action; Ctrl-Z and the stops of a background job put the terminal back before the program
 // stops, and a continue takes it again. A window change is noted for TakeResize. Installed once.
 void InstallSignalHandlers();
-
-// Kept ready for the signal handlers, which may not build them themselves: the bytes that put
-// the terminal back as the program found it, and those that take the graph's screen again
-// after a stop.
-extern char restoreBytes[64];
-extern volatile sig_atomic_t restoreLength;
-extern char resumeBytes[32];
-extern volatile sig_atomic_t resumeLength;
-// The terminal's cursor stands after text on its line (the normal screen's cursor while the
-// graph is shown): a signal that ends or stops the program ends that line first.
-extern volatile sig_atomic_t lineOpen;

@@ -9,10 +9,12 @@
 #include <cstring>
 
 #include "platform/escapes.h"
-#include "platform/run_state.h"
+#include "platform/signal_state.h"
 #include "platform/system_terminal.h"
+#include "platform/terminal_state.h"
 
-// Kept ready for the signal handlers, which may not build them themselves.
+TerminalState terminalState;
+
 char restoreBytes[64];
 volatile sig_atomic_t restoreLength = 0;
 char resumeBytes[32];
@@ -24,7 +26,7 @@ namespace {
 TerminalBackend* backend = nullptr;
 ExitHook exitHook = nullptr;
 
-TerminalState& state = runState.terminal;
+TerminalState& state = terminalState;
 
 void Keep(const std::string& bytes, char* kept, volatile sig_atomic_t& length) {
     length = 0;
@@ -63,7 +65,6 @@ TerminalBackend& Terminal() {
 
 void SetTerminalBackend(TerminalBackend* newBackend) {
     backend = newBackend;
-    ResetRunState();
 }
 
 bool OutputIsTerminal() {

@@ -39,8 +39,8 @@ class TerminalBackend {
 
 // The backend in use; the real terminal unless a test installed another one.
 TerminalBackend& Terminal();
-// Installs a backend (nullptr: back to the real terminal) and starts the run afresh: everything
-// buffered, typed, chosen or shown before is forgotten (ResetRunState).
+// Installs a backend (nullptr: back to the real terminal). What the run kept stays:
+// ResetRunState (dialogue/run_state.h) forgets it.
 void SetTerminalBackend(TerminalBackend* backend);
 
 bool OutputIsTerminal();

@@ -141,7 +141,7 @@ bool IgnoredAtStart(int signal) {
 
 // --- The real terminal -------------------------------------------------------------------------
 
-class RealTerminal : public TerminalBackend {
+class PosixTerminal : public TerminalBackend {
   public:
     bool InputIsTerminal() override { return isatty(STDIN_FILENO) == 1; }
     bool OutputIsTerminal() override { return isatty(STDOUT_FILENO) == 1; }
@@ -246,7 +246,7 @@ class RealTerminal : public TerminalBackend {
     bool outputClosed = true;
 };
 
-RealTerminal realTerminal;
+PosixTerminal realTerminal;
 
 }  // namespace
 

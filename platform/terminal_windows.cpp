@@ -16,7 +16,7 @@ namespace {
 
 // What the program changed on the console, to be put back on every way out. The control handler
 // reads it from a thread of its own, so it is filled in before the handler can run.
-struct ConsoleState {
+struct WindowsConsole {
     HANDLE input = INVALID_HANDLE_VALUE;
     HANDLE output = INVALID_HANDLE_VALUE;
     bool inputIsConsole = false;
@@ -30,7 +30,7 @@ struct ConsoleState {
     volatile bool inputChanged = false;
 };
 
-ConsoleState console;
+WindowsConsole console;
 
 // The standard streams in binary mode from the start, as on POSIX systems: what the program writes
 // through the C library (--help, --version, messages on standard error) ends its lines in "\n"
@@ -74,7 +74,7 @@ void PrepareConsole() {
 
 volatile LONG resized = 0;
 
-class RealTerminal : public TerminalBackend {
+class WindowsTerminal : public TerminalBackend {
   public:
     bool InputIsTerminal() override { return console.inputIsConsole; }
     bool OutputIsTerminal() override { return console.outputIsConsole; }
@@ -220,7 +220,7 @@ class RealTerminal : public TerminalBackend {
     int lastRows = 0;
 };
 
-RealTerminal realTerminal;
+WindowsTerminal realTerminal;
 
 // Linux's exit codes for the same events: an interrupt, a hang-up, a terminate.
 BOOL WINAPI OnControl(DWORD event) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "dialogue/run_state.h"
 #include "tests/support/program_fixture.h"
 
 namespace {
@@ -15,7 +16,7 @@ class DialoguePrefix : public ProgramFixture, public testing::WithParamInterface
 TEST_P(DialoguePrefix, EveryCutOfALongSessionEnds) {
     const bool fromTerminal = GetParam();
     for (size_t length = 0; length <= session.size(); ++length) {
-        ResetProgramState();
+        ResetRunState();
         terminal.input.clear();
         terminal.output.clear();
         terminal.inputTerminal = fromTerminal;

@@ -13,21 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/run_state.h"
 #include "formula/formula.h"
 #include "platform/terminal.h"
 #include "tests/support/null_terminal.h"
+#include "tests/support/program_ended.h"
 #include "tests/support/reference_evaluator.h"
 
 namespace {
-
-// Thrown by the exit hook, so that an unmatched ")" ends one evaluation and not the tests.
-struct ProgramEnded {
-    int exitCode;
-};
-
-void ThrowProgramEnded(int exitCode) {
-    throw ProgramEnded{exitCode};
-}
 
 // What one evaluation gave: the value's bits, the flag, or the end of the program. Every NaN
 // counts as one: the compiler may flip the sign of a NaN wherever it rewrites a negation (a * -b
@@ -183,10 +176,12 @@ class DifferentialTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetTerminalBackend(&terminal);
+        ResetRunState();
         SetExitHook(ThrowProgramEnded);
     }
     void TearDown() override {
         SetExitHook(nullptr);
+        ResetRunState();
         SetTerminalBackend(nullptr);
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/run_state.h"
 #include "formula/formula.h"
 #include "platform/terminal.h"
 #include "tests/support/null_terminal.h"
@@ -19,8 +20,14 @@ struct Expected {
 
 class TokenizerTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetTerminalBackend(&terminal); }
-    void TearDown() override { SetTerminalBackend(nullptr); }
+    void SetUp() override {
+        SetTerminalBackend(&terminal);
+        ResetRunState();
+    }
+    void TearDown() override {
+        ResetRunState();
+        SetTerminalBackend(nullptr);
+    }
 
     // Tokenizes text into a record that still holds the tokens of an earlier formula, and returns
     // what was written to the console.

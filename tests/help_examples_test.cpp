@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/run_state.h"
 #include "formula/formula.h"
 #include "plot/plot.h"
 #include "tests/support/program_fixture.h"
@@ -39,8 +40,7 @@ Plotted Plot(const char* text) {
     terminal.inputTerminal = false;
     terminal.outputTerminal = false;
     {
-        ScriptedTerminalScope scope(terminal);
-        ResetProgramState();
+        ScriptedTerminalScope scope(terminal);  // a fresh run
         std::strncpy(formula.text, text, formulaTextLength);
         try {
             PlotFormula();
@@ -49,7 +49,7 @@ Plotted Plot(const char* text) {
         }
         for (const Sample* s = formula.samples; s != nullptr; s = s->next)
             plotted.samples.push_back(*s);
-        ResetProgramState();
+        ResetRunState();
     }
     plotted.output = terminal.output;
     return plotted;

@@ -8,11 +8,11 @@
 #include <random>
 
 #include "dialogue/dialogue.h"
+#include "dialogue/run_state.h"
 #include "formula/formula.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/installed_help.h"
-#include "platform/run_state.h"
 #include "plot/plot.h"
 
 namespace {
@@ -56,17 +56,6 @@ std::vector<std::string> ReadTextLines(const std::string& path) {
     return lines;
 }
 
-void ResetProgramState() {
-    zoom = 16;
-    quitRequested = false;
-    // A sweep from 1 to 0 frees the samples and takes none.
-    BuildSamples(formula, 1, 0);
-    std::memset(formula.text, 0, sizeof formula.text);
-    std::memset(formula.tokens, 0, sizeof formula.tokens);
-    CloseGraph();
-    ResetRunState();
-}
-
 std::vector<std::string> Rows(const VtScreen& screen, int first, int last) {
     std::vector<std::string> rows;
     for (int row = first; row <= last; ++row) rows.push_back(screen.Row(row));
@@ -80,7 +69,7 @@ ProgramFixture::ProgramFixture() : directory(MakeTemporaryDirectory()) {
 }
 
 ProgramFixture::~ProgramFixture() {
-    ResetProgramState();
+    ResetRunState();
     std::error_code ignored;
     // A folder a test made unreadable has to be opened again before it can be removed.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory, ignored)) {
@@ -126,8 +115,7 @@ int ProgramFixture::Run() {
     ended = false;
     {
         WorkingDirectory inside(directory);
-        ScriptedTerminalScope scope(terminal);
-        ResetProgramState();
+        ScriptedTerminalScope scope(terminal);  // a fresh run
         if (memoryScreen) UseMemoryScreen(640, 480);
         try {
             RunDialogue();

@@ -13,10 +13,6 @@
 // The lines of a text file, without their ends.
 std::vector<std::string> ReadTextLines(const std::string& path);
 
-// Puts the program's global state back as a fresh start finds it: zoom, the quit flag, the
-// formula record with its samples, and the platform's run state (ResetRunState).
-void ResetProgramState();
-
 class ProgramFixture : public testing::Test {
   protected:
     // A fresh working directory holding a copy of the project's help.txt; the terminal is an

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dialogue/run_state.h"
+
 const char* ScriptedTerminal::Environment(const char* name) {
     auto found = environment.find(name);
     return found == environment.end() ? nullptr : found->second.c_str();
@@ -53,10 +55,6 @@ bool ScriptedTerminal::TakeResize() {
 
 namespace {
 
-void ThrowProgramEnded(int exitCode) {
-    throw ProgramEnded{exitCode};
-}
-
 // In every test the program's end is an exception: a test that ended the program by accident
 // would otherwise end its test process with code 0 and pass. Death tests that want the real exit
 // set the hook to nullptr in their child.
@@ -65,10 +63,12 @@ const bool endingThrows = (SetExitHook(ThrowProgramEnded), true);
 }  // namespace
 
 ScriptedTerminalScope::ScriptedTerminalScope(ScriptedTerminal& terminal) {
-    SetTerminalBackend(&terminal);  // and a fresh run state
+    SetTerminalBackend(&terminal);
+    ResetRunState();
     SetExitHook(ThrowProgramEnded);
 }
 
 ScriptedTerminalScope::~ScriptedTerminalScope() {
+    ResetPlatformState();
     SetTerminalBackend(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/terminal.h"
+#include "tests/support/program_ended.h"
 
 struct InputChunk {
     std::string bytes;
@@ -46,12 +47,9 @@ class ScriptedTerminal : public TerminalBackend {
     long long NowMs() override { return clock; }
 };
 
-// Installs a scripted terminal for one test and puts the real one back afterwards; the program's
-// end is turned into a ProgramEnded exception carrying the exit code.
-struct ProgramEnded {
-    int exitCode;
-};
-
+// Installs a scripted terminal for one test with a fresh run (ResetRunState) and puts the real one
+// back afterwards with nothing of the platform's run left (ResetPlatformState); the program's end
+// is turned into a ProgramEnded exception carrying the exit code.
 class ScriptedTerminalScope {
   public:
     explicit ScriptedTerminalScope(ScriptedTerminal& terminal);

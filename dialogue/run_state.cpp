@@ -1,0 +1,28 @@
+// The one reset of the run's state.
+#include "dialogue/run_state.h"
+
+#include <cstring>
+
+void ResetRunState() {
+    zoom = 16;
+    screenWidth = 0;
+    screenHeight = 0;
+    quitRequested = false;
+    // A sweep from 1 to 0 releases the samples and takes none.
+    BuildSamples(formula, 1, 0);
+    std::memset(formula.text, 0, sizeof formula.text);
+    std::memset(formula.tokens, 0, sizeof formula.tokens);
+    ResetPlatformState();
+}
+
+void ResetPlatformState() {
+    terminalState = TerminalState{};
+    restoreLength = 0;
+    resumeLength = 0;
+    lineOpen = 0;
+    keyboardState = KeyboardState{};
+    consoleState = ConsoleState{};
+    displayChoice = DisplayChoice{};
+    displayState = DisplayState{};
+    graphicsState = GraphicsState{};
+}

@@ -1,0 +1,14 @@
+// What the signal handlers share with the program. Kept ready for them, who may not build them
+// themselves: the bytes that put the terminal back as the program found it, and those that take
+// the graph's screen again after a stop.
+#pragma once
+
+#include <csignal>
+
+extern char restoreBytes[64];
+extern volatile sig_atomic_t restoreLength;
+extern char resumeBytes[32];
+extern volatile sig_atomic_t resumeLength;
+// The terminal's cursor stands after text on its line (the normal screen's cursor while the
+// graph is shown): a signal that ends or stops the program ends that line first.
+extern volatile sig_atomic_t lineOpen;

@@ -1,0 +1,17 @@
+// The terminal layer's state: what the restore has to undo, and what was asked of the terminal
+// once.
+#pragma once
+
+#include <string>
+
+struct TerminalState {
+    bool raw = false;
+    bool alternate = false;
+    bool inEscapeString = false;
+    bool outputBroken = false;
+    int outputIsTerminal = -1;  // -1 not yet asked
+    int inputIsTerminal = -1;
+    std::string outputBuffer;
+};
+
+extern TerminalState terminalState;
