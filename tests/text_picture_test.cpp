@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/pictures/text_picture.h"
+#include "tests/support/drawn_graph.h"
 
 namespace {
 
@@ -88,6 +89,71 @@ TEST(TextPicture, TextsMoveOffTheFrameAndInsideTheEdges) {
     EXPECT_EQ(below.rfind("-20.0", 0), 0u) << below;
     EXPECT_EQ(below.substr(76), "20.0") << below;
     EXPECT_EQ(RowText(picture, 12), std::string(80, '-'));
+}
+
+// The curve and the frame show wherever they pass, as they do in the pixel pictures: a text
+// only takes cells where nothing is lit. Steep curves run through the labels' places by the
+// axes at 80x24 (64x24 braille cells, 80x24 characters in a pipe).
+TEST(TextPicture, NoTextHidesALine) {
+    struct Size {
+        TextStyle style;
+        int columns, rows;
+    };
+    const Size sizes[] = {{TextStyle::Braille, 64, 24},
+                          {TextStyle::Braille, 67, 25},
+                          {TextStyle::Ascii, 80, 24},
+                          {TextStyle::Braille, 33, 12}};
+    for (const char* formulaText : {"e^x", "P*x", "sin(x)", "x^2-3*x", "1/x", "tan(x)"}) {
+        const DrawnGraph graph = DrawGraph(formulaText, 16);
+        for (const Size& size : sizes) {
+            SCOPED_TRACE(std::string(formulaText) + " at " + std::to_string(size.columns) + "x" +
+                         std::to_string(size.rows));
+            const TextPicture lines =
+                MakeTextPicture(graph.lines, {}, size.columns, size.rows, size.style);
+            const TextPicture picture =
+                MakeTextPicture(graph.lines, graph.texts, size.columns, size.rows, size.style);
+            int hidden = 0, texts = 0;
+            for (size_t i = 0; i < picture.cells.size(); ++i) {
+                texts += picture.cells[i].isText;
+                if (lines.cells[i].color == 0) continue;
+                hidden += picture.cells[i].glyph != lines.cells[i].glyph ||
+                          picture.cells[i].color != lines.cells[i].color;
+            }
+            EXPECT_EQ(hidden, 0);
+            // Labels are still there where there is room: not a picture without texts.
+            EXPECT_GT(texts, 10);
+        }
+    }
+}
+
+// The origin's 0 stands right of the vertical axis and below the horizontal one, in the cell
+// of its upper-left pixel, wherever the curve leaves that cell free; the tick labels nearby
+// give way to it.
+TEST(TextPicture, TheOriginsZeroHasItsCellWhereTheCurveLeavesItFree) {
+    struct Case {
+        const char* formula;
+        bool cellFree;
+    };
+    const Case cases[] = {
+        {"sin(x)", true}, {"1/x", true}, {"tan(x)", true}, {"e^x", true}, {"x^2-3*x", false}};
+    // At 64x24 the axes are column 32 and row 12; "0" at 326, 246 falls into column 32 of the
+    // axis row, so its cell is the next one clear of both lines.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const DrawnGraph graph = DrawGraph(c.formula, 16);
+        const TextPicture picture =
+            MakeTextPicture(graph.lines, graph.texts, 64, 24, TextStyle::Braille);
+        const TextCell& zero = picture.At(33, 13);
+        if (c.cellFree) {
+            EXPECT_TRUE(zero.isText);
+            EXPECT_EQ(zero.glyph, U'0');
+            EXPECT_FALSE(picture.At(34, 13).isText);  // read as 0 alone
+        } else {
+            // The curve passes through the origin there, and keeps its cell.
+            EXPECT_FALSE(zero.isText);
+            EXPECT_EQ(zero.color, 15);
+        }
+    }
 }
 
 TEST(FitTextPicture, KeepsTheScreensShapeForTheCells) {

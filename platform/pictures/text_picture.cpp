@@ -6,6 +6,7 @@
 
 #include "platform/escapes.h"
 
+#include "platform/pictures/font8x8.h"
 #include "platform/pictures/label_choice.h"
 
 namespace {
@@ -24,19 +25,16 @@ void FillBraille(const Framebuffer& lines, const RowSpans* lit, TextPicture& pic
         for (int column = 0; column < picture.columns; ++column) {
             int pattern = 0;
             uint8_t color = 0;
-            uint16_t colorsLit = 0;
             for (int dy = 0; dy < 4; ++dy) {
                 for (int dx = 0; dx < 2; ++dx) {
                     uint8_t c = dots.At(column * 2 + dx, row * 4 + dy);
                     if (c == 0) continue;
                     pattern |= bit[dy][dx];
                     color = Brighter(color, c);
-                    colorsLit |= static_cast<uint16_t>(1 << (c & 15));
                 }
             }
             TextCell& cell = picture.At(column, row);
             cell.color = color;
-            cell.colorsLit = colorsLit;
             if (pattern != 0) cell.glyph = static_cast<char32_t>(0x2800 + pattern);
         }
     }
@@ -103,37 +101,28 @@ void FillAscii(const Framebuffer& lines, TextPicture& picture) {
             int x0, x1;
             CoveredSpan(column, picture.columns, lines.width, x0, x1);
             uint8_t color = 0;
-            uint16_t colorsLit = 0;
             for (int y = y0; y <= y1; ++y) {
-                for (int x = x0; x <= x1; ++x) {
-                    const uint8_t c = lines.At(x, y);
-                    color = Brighter(color, c);
-                    colorsLit |= static_cast<uint16_t>(1 << (c & 15));
-                }
+                for (int x = x0; x <= x1; ++x) color = Brighter(color, lines.At(x, y));
             }
             if (color == 0) continue;
             TextCell& cell = picture.At(column, row);
             cell.color = color;
-            cell.colorsLit = static_cast<uint16_t>(colorsLit & ~1);
             cell.glyph = static_cast<char32_t>(AsciiGlyph(lines, x0, x1, y0, y1, color));
         }
     }
 }
 
-// Whether a text of length cells fits at column, row: clear of the texts placed with a blank
-// cell on either side, and of lit cells, except, where coverOthers, of cells where nothing of
-// ownColor is lit.
+// Whether a text of length cells fits at column, row: on cells where nothing is lit, clear of the
+// texts placed with a blank cell on either side.
 bool Fits(const TextPicture& picture, const std::vector<LabelBox>& placed, int column, int row,
-          int length, uint8_t ownColor, bool coverOthers) {
+          int length) {
     if (row < 0 || row >= picture.rows || column < 0 || column + length > picture.columns) {
         return false;
     }
-    if (!ClearOfLabels(placed, LabelBox{column, row, length, 1}, 1)) return false;
     for (int c = column; c < column + length; ++c) {
-        const TextCell& cell = picture.At(c, row);
-        if (cell.color != 0 && !(coverOthers && !(cell.colorsLit & (1 << ownColor)))) return false;
+        if (picture.At(c, row).color != 0) return false;
     }
-    return true;
+    return ClearOfLabels(placed, LabelBox{column, row, length, 1}, 1);
 }
 
 void PlaceText(const ScreenText& text, int screenWidth, int screenHeight,
@@ -145,21 +134,18 @@ void PlaceText(const ScreenText& text, int screenWidth, int screenHeight,
     // A label half beyond the edge is moved in whole: cut, "-20.0" would read "0.0".
     column = std::clamp(column, 0, picture.columns - length);
     row = std::clamp(row, 0, picture.rows - 1);
-    // A cell holds either a line or a character, so a text that would hide a line is moved by a
-    // cell. Where every such place would, it may hide lines of other colours than its own (the
-    // curve, not the frame it labels); then it may go a row further down, where labels crowded
-    // on one row find room; failing all, it is left out.
+    // A cell holds either a line or a character, and the lines are what the graph is about: as
+    // the curve is drawn over the labels on the pixel screen, no text ever hides a line. One
+    // that would is moved a cell aside or down, where it still stands by its tick, or a second
+    // row down, where labels crowded on one row find room; failing all, it is left out.
     struct Place {
         int dx, dy;
-        bool coverOthers;
     };
-    static const Place places[] = {{0, 0, false}, {1, 0, false}, {0, 1, false}, {1, 1, false},
-                                   {0, 0, true},  {1, 0, true},  {0, 1, true},  {1, 1, true},
-                                   {0, 2, false}, {0, 2, true}};
+    static const Place places[] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {1, 1}, {-1, 1}, {0, 2}};
     for (const Place& place : places) {
         const int c = column + place.dx;
         const int r = row + place.dy;
-        if (!Fits(picture, placed, c, r, length, text.color, place.coverOthers)) continue;
+        if (!Fits(picture, placed, c, r, length)) continue;
         placed.push_back(LabelBox{c, r, length, 1});
         for (int i = 0; i < length; ++i) {
             TextCell& cell = picture.At(c + i, r);
@@ -204,9 +190,23 @@ TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenTe
     } else {
         FillAscii(lines, picture);
     }
+    // The texts are placed from the middle of the screen outwards: where the axes cross, labels
+    // crowd and the origin's 0 has a single free cell by its point, and the first ticks' labels
+    // tell the scale; further out there is room to move.
+    std::vector<const ScreenText*> order;
+    for (const ScreenText& text : texts) order.push_back(&text);
+    const auto offMiddle = [&](const ScreenText* text) {
+        const long long dx =
+            2LL * text->x + fontWidth * static_cast<long long>(text->text.size()) - lines.width;
+        const long long dy = 2LL * text->y + fontHeight - lines.height;
+        return dx * dx + dy * dy;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const ScreenText* a, const ScreenText* b) {
+        return offMiddle(a) < offMiddle(b);
+    });
     std::vector<LabelBox> placed;
-    for (const ScreenText& text : texts) {
-        PlaceText(text, lines.width, lines.height, placed, picture);
+    for (const ScreenText* text : order) {
+        PlaceText(*text, lines.width, lines.height, placed, picture);
     }
     return picture;
 }

@@ -45,9 +45,9 @@ constexpr int textPictureMaxRows = 500;
 void AppendGlyph(std::string& out, char32_t glyph);
 
 // lines holds the screen's lines without its texts (lit, if given, where they may be); the texts
-// are placed at the cell of their upper-left pixel, moved by a cell off the lines they would
-// cover, and left out rather than written over another text. columns and rows are kept within
-// textPictureMaxColumns and textPictureMaxRows.
+// are placed from the middle of the screen outwards at the cell of their upper-left pixel, moved
+// by a cell off the lines they would cover, and left out rather than written over a line or
+// another text. columns and rows are kept within textPictureMaxColumns and textPictureMaxRows.
 TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenText>& texts,
                             int columns, int rows, TextStyle style, const RowSpans* lit = nullptr);
 
