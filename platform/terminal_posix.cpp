@@ -254,9 +254,12 @@ void InstallSignalHandlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) SetHandler(signal, OnEndSignal);
-    // A signal the program was started with ignored stays ignored: a job without job control
-    // must not stop where nobody can continue it.
+    // A signal the program was started with ignored stays ignored, as the shell asked: a hang-up
+    // under nohup, an interrupt or a quit in a background job without job control, which must
+    // not stop where nobody can continue it.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        if (!IgnoredAtStart(signal)) SetHandler(signal, OnEndSignal);
+    }
     if (!IgnoredAtStart(SIGQUIT)) SetHandler(SIGQUIT, OnFatalSignal);
     for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) SetHandler(signal, OnFatalSignal);
     bool stops = true;

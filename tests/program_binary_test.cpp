@@ -57,6 +57,8 @@ struct Launch {
     bool inputFromTerminal = false;
     // Standard output to this file instead, standard error still to the pipe.
     const char* outputFile = nullptr;
+    // Ignored when the program starts, as nohup or a shell without job control leaves them.
+    std::vector<int> ignoredSignals{};
 };
 
 // True once something was read; false when nothing came within timeoutMs or the output ended.
@@ -210,6 +212,7 @@ class ProgramBinary : public testing::Test {
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);
             for (int s : programSignals) signal(s, SIG_DFL);
+            for (int s : launch.ignoredSignals) signal(s, SIG_IGN);
             // The crashes the tests cause leave no core files behind.
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
@@ -573,6 +576,38 @@ INSTANTIATE_TEST_SUITE_P(Program, ProgramBinarySignal,
                          testing::Values(SignalCase{"sigint", SIGINT, 130},
                                          SignalCase{"sigterm", SIGTERM, 143},
                                          SignalCase{"sighup", SIGHUP, 129}),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class ProgramBinaryIgnoredSignal : public ProgramBinary,
+                                   public testing::WithParamInterface<SignalCase> {};
+
+// nohup krivka, or krivka & in a shell without job control: the signal changes nothing, and the
+// dialogue goes on to its ordinary end.
+TEST_P(ProgramBinaryIgnoredSignal, StaysIgnored) {
+    Child child;
+    Launch launch;
+    launch.ignoredSignals = {GetParam().signal};
+    Start(child, launch);
+    ASSERT_TRUE(WaitForPrompts(child, 1)) << child.received;
+    kill(child.pid, GetParam().signal);
+    ASSERT_TRUE(Send(child, "sin(x)\n"));
+    ASSERT_TRUE(WaitForPrompts(child, 2)) << child.received;
+    kill(child.pid, GetParam().signal);
+    ASSERT_TRUE(Send(child, "\n"));
+    const Outcome outcome = Finish(child);
+    ASSERT_FALSE(outcome.gaveUp);
+    ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+    EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+    EXPECT_EQ(Count(child.received, "y +15.0"), 1) << child.received;
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryIgnoredSignal,
+                         testing::Values(SignalCase{"sighup_under_nohup", SIGHUP, 0},
+                                         SignalCase{"sigint_in_the_background", SIGINT, 0},
+                                         SignalCase{"sigquit_in_the_background", SIGQUIT, 0},
+                                         SignalCase{"sigterm", SIGTERM, 0}),
                          [](const testing::TestParamInfo<SignalCase>& info) {
                              return std::string(info.param.name);
                          });
