@@ -5,6 +5,9 @@
 #include "plot/plot.h"
 
 void RunDialogue() {
+    // Raw mode before anything is written: what is typed while the intro is written is not
+    // echoed by the terminal where nothing asks for it, and the prompt shows it once, in place.
+    EnterRawMode();
     WarnOfUnknownDisplaySetting();
     zoom = 16;
     quitRequested = false;

@@ -27,6 +27,8 @@ class ScriptedTerminal : public TerminalBackend {
     long long clock = 0;
     bool resizePending = false;
     bool rawMode = false;
+    // How much had been written when raw mode was first taken; npos while it never was.
+    size_t writtenBeforeRaw = std::string::npos;
     // When the script runs out: the end of input, or a terminal that stays silent.
     bool endWhenEmpty = true;
     // Sees every write; may queue replies as a terminal would.
@@ -42,7 +44,10 @@ class ScriptedTerminal : public TerminalBackend {
     void WriteError(const char* data, size_t length) override { errors.append(data, length); }
     int Read(char* buffer, int capacity, int timeoutMs) override;
     bool GetWindowSize(WindowSize& size) override;
-    void SetRawMode(bool raw) override { rawMode = raw; }
+    void SetRawMode(bool raw) override {
+        if (raw && writtenBeforeRaw == std::string::npos) writtenBeforeRaw = output.size();
+        rawMode = raw;
+    }
     bool TakeResize() override;
     long long NowMs() override { return clock; }
 };
