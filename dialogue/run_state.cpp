@@ -20,6 +20,7 @@ void ResetPlatformState() {
     restoreLength = 0;
     resumeLength = 0;
     lineOpen = 0;
+    endLeftToProgram = 0;
     keyboardState = KeyboardState{};
     consoleState = ConsoleState{};
     displayChoice = DisplayChoice{};

@@ -85,6 +85,7 @@ void ReadProbeReply(const Key& key) {
         std::vector<int> attributes = ReplyParameters(s, 2);
         for (size_t i = 1; i < attributes.size(); ++i) answers.sixel |= attributes[i] == 4;
         answers.attributesSeen = true;
+        SetEndTask(nullptr);  // nothing more is owed
     } else if (s.rfind("[?2;0;", 0) == 0 && EndsWith(s, 'S')) {
         std::vector<int> geometry = ReplyParameters(s, 2);  // 2; 0; width; height
         if (geometry.size() == 4 && geometry[2] > 0 && geometry[3] > 0) {
@@ -97,6 +98,12 @@ void ReadProbeReply(const Key& key) {
             choice.replyCellWidth = size[2];
         }
     }
+}
+
+// On the way out while answers are owed: they are taken in, so that none is left in the input
+// for the shell, for no longer than the probe would have waited.
+void TakeOwedAnswers() {
+    TakeOwedReplies(choice.askedAt + probeTimeoutMs);
 }
 
 // Asks the terminal what it can show; the answers come in through ReadProbeReply.
@@ -113,6 +120,7 @@ void SendQueries() {
     choice.answers = ProbeAnswers{};
     choice.asking = true;
     choice.askedAt = Terminal().NowMs();
+    SetEndTask(TakeOwedAnswers);
 }
 
 // Waits for what is left of the time the terminal has to answer. Keys typed meanwhile are kept
@@ -130,6 +138,7 @@ ProbeAnswers AwaitAnswers() {
     }
     for (auto key = typed.rbegin(); key != typed.rend(); ++key) UnreadEvent(*key);
     choice.asking = false;
+    SetEndTask(nullptr);  // the wait is over
     return choice.answers;
 }
 

@@ -31,6 +31,7 @@ bool ReadEvent(Key& key, int timeoutMs) {
     TerminalBackend& terminal = Terminal();
     const long long start = terminal.NowMs();
     for (;;) {
+        if (const int signal = terminal.TakeEndSignal()) EndProgram(128 + signal);
         if (terminal.TakeContinued()) {
             key = Key{};
             key.kind = KeyKind::Continued;
@@ -61,7 +62,7 @@ bool ReadEvent(Key& key, int timeoutMs) {
             wait = wait < 0 ? left : std::min(wait, left);
         }
         char buffer[readBytes];
-        int n = terminal.Read(buffer, sizeof buffer, wait);
+        int n = terminal.Read(buffer, keyboard.byteWise ? 1 : sizeof buffer, wait);
         now = terminal.NowMs();
         if (n > 0) {
             keyboard.lastByteAt = now;
@@ -99,6 +100,17 @@ void UnreadEvent(const Key& key) {
 
 void ExpectLateReplies(bool expected) {
     keyboard.lateReplies = expected;
+}
+
+void TakeOwedReplies(long long deadline) {
+    keyboard.byteWise = true;
+    Key key;
+    while (keyboard.lateReplies) {
+        const long long left = deadline - Terminal().NowMs();
+        if (left <= 0 || !ReadEvent(key, static_cast<int>(left))) break;
+        if (key.kind == KeyKind::EndOfInput) break;
+    }
+    keyboard.byteWise = false;
 }
 
 bool ReadInputLine(std::string& line) {

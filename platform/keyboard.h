@@ -24,6 +24,11 @@ void UnreadEvent(const Key& key);
 // start of a late reply is not taken for the Escape key.
 void ExpectLateReplies(bool expected);
 
+// On the way out: takes in what the terminal still owes, up to the device attributes that end
+// its replies and until deadline (NowMs) at most, one byte at a time so that nothing it sends
+// after them is read. Keys read meanwhile are dropped.
+void TakeOwedReplies(long long deadline);
+
 // Input that is not a terminal comes in lines: the next line without its end. False at the end
 // of input.
 bool ReadInputLine(std::string& line);

@@ -37,6 +37,7 @@ struct KeyboardState {
     std::string lineBytes;  // input that is not a terminal, not yet cut into lines
     bool ended = false;
     bool lateReplies = false;
+    bool byteWise = false;  // nothing is read past the byte that ends a key or a reply
     long long lastByteAt = 0;
     // Sees every terminal reply as it is read (ListenToReplies).
     void (*replyListener)(const Key& reply) = nullptr;

@@ -12,3 +12,6 @@ extern volatile sig_atomic_t resumeLength;
 // The terminal's cursor stands after text on its line (the normal screen's cursor while the
 // graph is shown): a signal that ends or stops the program ends that line first.
 extern volatile sig_atomic_t lineOpen;
+// An end task is set (SetEndTask): the handler of a signal that ends the program leaves the
+// ending to the key reader.
+extern volatile sig_atomic_t endLeftToProgram;

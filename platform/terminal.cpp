@@ -20,6 +20,7 @@ volatile sig_atomic_t restoreLength = 0;
 char resumeBytes[32];
 volatile sig_atomic_t resumeLength = 0;
 volatile sig_atomic_t lineOpen = 0;
+volatile sig_atomic_t endLeftToProgram = 0;
 
 namespace {
 
@@ -44,6 +45,13 @@ void PrepareRestoreBytes() {
 // screen and the restore.
 void WriteControl(std::string_view bytes) {
     if (!state.outputBroken) state.outputBuffer.append(bytes);
+}
+
+void RunEndTask() {
+    const EndTask task = state.endTask;
+    if (task == nullptr) return;
+    SetEndTask(nullptr);
+    task();
 }
 
 }  // namespace
@@ -163,9 +171,12 @@ void EndEscapeString() {
 void RestoreTerminal() {
     // The same bytes as the signal handlers write.
     WriteControl(RestoreSequence(state.inEscapeString, state.alternate, OutputUsesEscapes()));
+    if (lineOpen) WriteControl("\r\n");
+    lineOpen = 0;
     state.inEscapeString = false;
     state.alternate = false;
     FlushOutput();
+    RunEndTask();
     LeaveRawMode();
     PrepareRestoreBytes();
 }
@@ -174,11 +185,18 @@ void SetExitHook(ExitHook hook) {
     exitHook = hook;
 }
 
+void SetEndTask(EndTask task) {
+    state.endTask = task;
+    endLeftToProgram = task != nullptr;
+}
+
 void EndProgram(int exitCode) {
-    if (!state.outputBroken)
+    if (!state.outputBroken) {
         RestoreTerminal();
-    else
+    } else {
+        RunEndTask();
         LeaveRawMode();
+    }
     if (exitHook != nullptr) exitHook(exitCode);
     std::exit(exitCode);
 }

@@ -35,6 +35,9 @@ class TerminalBackend {
     virtual bool TakeContinued() { return false; }
     // Monotonic milliseconds, for the waits of the key reader.
     virtual long long NowMs() = 0;
+    // The signal that ends the program and came while an end task was set (SetEndTask), once;
+    // 0 if none came. The key reader ends the program by it.
+    virtual int TakeEndSignal() { return 0; }
 };
 
 // The backend in use; the real terminal unless a test installed another one.
@@ -69,13 +72,21 @@ void BeginEscapeString();
 void EndEscapeString();
 
 // Puts the terminal back as the program found it: ends an unfinished escape string, shows the
-// cursor, leaves the alternate screen, resets colours, erases the text screen below the cursor
-// and leaves raw mode; the same bytes as a signal that ends the program writes. Safe to call
-// twice.
+// cursor, leaves the alternate screen, resets colours, erases the text screen below the cursor,
+// runs the end task and leaves raw mode; the same bytes as a signal that ends the program
+// writes. Safe to call twice.
 void RestoreTerminal();
 
 // Restores the terminal, flushes and ends the program.
 [[noreturn]] void EndProgram(int exitCode);
+
+// Run once on the way out, after the screen is put back and before raw mode is left, so that
+// what the terminal still sends is neither echoed nor left for the shell: the display probe
+// takes in the answers it is owed there. nullptr: nothing to run. While a task is set, a signal
+// that ends the program (Ctrl-C, a hang-up, a terminate) ends it through the key reader, which
+// runs the task first; a second such signal ends it at once.
+using EndTask = void (*)();
+void SetEndTask(EndTask task);
 
 // The exit codes when the output fails: nobody reads it any more (as a shell reports a program
 // ended by SIGPIPE), or it cannot be written (a full disk, reported as the disk write error).

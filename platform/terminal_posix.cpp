@@ -25,6 +25,8 @@ volatile sig_atomic_t rawWanted = 0;
 // The stop signals have our handler (they are left alone where the program started with them
 // ignored).
 volatile sig_atomic_t stopsHandled = 0;
+// A signal that ends the program, kept for TakeEndSignal.
+volatile sig_atomic_t endSignal = 0;
 termios foundSettings{};
 termios rawSettings{};
 bool foundValid = false;
@@ -102,6 +104,12 @@ void RaiseAsDefault(int signal) {
 }
 
 void OnEndSignal(int signal) {
+    // The terminal still owes answers, which are not taken in here: the key reader ends the
+    // program once it has them, or a second signal ends it now.
+    if (endLeftToProgram && endSignal == 0) {
+        endSignal = signal;
+        return;
+    }
     PutTerminalBack();
     _exit(128 + signal);
 }
@@ -220,6 +228,12 @@ class PosixTerminal : public TerminalBackend {
         if (!resized) return false;
         resized = 0;
         return true;
+    }
+
+    int TakeEndSignal() override {
+        const int signal = endSignal;
+        endSignal = 0;
+        return signal;
     }
 
     bool TakeContinued() override {

@@ -12,6 +12,7 @@ struct TerminalState {
     int outputIsTerminal = -1;  // -1 not yet asked
     int inputIsTerminal = -1;
     std::string outputBuffer;
+    void (*endTask)() = nullptr;  // SetEndTask
 };
 
 extern TerminalState terminalState;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/program_fixture.h"
 
@@ -65,6 +66,71 @@ TEST_F(DialogueProbe, SilentTerminalQuicklyTypedWaitsForTheRestOfTheSecond) {
     Type("\r");
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(shownAt, 1000);
+}
+
+// Every answer the queries get, the device attributes last.
+const char* const answers = "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4c";
+
+// What the terminal still holds for whoever reads it next: the shell, after the end.
+std::string LeftInTheInput(const ScriptedTerminal& terminal) {
+    std::string left;
+    for (const InputChunk& chunk : terminal.input) left += chunk.bytes;
+    return left;
+}
+
+struct OwedCase {
+    const char* name;
+    bool withoutHelp;
+    std::vector<std::string> typed;  // at once, before the answers
+    int exitCode;
+};
+
+void PrintTo(const OwedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DialogueOwedAnswers : public DialogueProbe, public testing::WithParamInterface<OwedCase> {};
+
+// A terminal that answers in 0.3 s, as over ssh, and the user who typed a command for the shell
+// right after: the program ends before the answers come, takes them in on its way out and leaves
+// the command where the shell reads it.
+TEST_P(DialogueOwedAnswers, AreTakenInOnTheWayOutAndWhatFollowsIsLeft) {
+    if (GetParam().withoutHelp) RemoveHelp();
+    for (const std::string& bytes : GetParam().typed) Type(bytes);
+    Type(std::string(answers) + "ls\r", 300);
+    EXPECT_EQ(Run(), GetParam().exitCode);
+    EXPECT_EQ(LeftInTheInput(terminal), "ls\r");
+    EXPECT_EQ(terminal.clock, 300);
+    EXPECT_FALSE(terminal.rawMode);
+    // The screen was put back before the wait, and nothing after it.
+    EXPECT_TRUE(output.ends_with("\x1b[0m\x1b[?25h\x1b[J")) << "restored after the wait";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, DialogueOwedAnswers,
+    testing::Values(OwedCase{"enter_alone", false, {"\r"}, 0},
+                    OwedCase{"help_missing", true, {}, 2},
+                    OwedCase{"formula_error", false, {"x)\r"}, 0},
+                    OwedCase{"enter_alone_after_the_zoom", false, {"z\r", "5\r", "\r"}, 0},
+                    // The first bytes of the answers came with the Enter.
+                    OwedCase{"answers_begun", false, {"\r\x1b_Gi=31;O"}, 0}),
+    [](const testing::TestParamInfo<OwedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DialogueProbe, OnTheWayOutASilentTerminalIsWaitedForOnlyAsLongAsTheProbeWaits) {
+    terminal.endWhenEmpty = false;
+    Type("\r", 400);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(terminal.clock, 1000);
+}
+
+TEST_F(DialogueProbe, AnswersTakenInBeforeTheEndAreNotWaitedForAgain) {
+    terminal.endWhenEmpty = false;
+    Type(answers, 100);
+    Type("\r", 200);
+    Type("ls\r", 5000);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(terminal.clock, 300);
+    EXPECT_EQ(LeftInTheInput(terminal), "ls\r");
 }
 
 }  // namespace

@@ -713,6 +713,71 @@ INSTANTIATE_TEST_SUITE_P(
                     InterruptCase{"sigill_on_the_graph", true, SIGILL, nullptr, 0}),
     [](const testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
 
+struct OwedAnswersCase {
+    const char* name;
+    const char* key;  // the way out, typed at the prompt
+    int exitCode;
+    // What follows the restore: the end of the prompt's line if it was open, as the terminal
+    // passes it on (a carriage return added to the line feed).
+    const char* last;
+};
+
+void PrintTo(const OwedAnswersCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProgramBinaryOwedAnswers : public ProgramBinary,
+                                 public testing::WithParamInterface<OwedAnswersCase> {};
+
+// A terminal slow to answer the queries of the start, as over ssh: the program ends first, takes
+// the answers in, and what the user typed after them is what the shell reads.
+TEST_P(ProgramBinaryOwedAnswers, AreNeitherEchoedNorLeftForTheShell) {
+    Child child;
+    const long long started = NowMs();
+    Start(child, Launch{{{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}, true, true});
+    ASSERT_TRUE(WaitForOutput(child, [](const std::string& out) {
+        return out.find("\x1b[c") != std::string::npos && Count(out, prompt) == 1;
+    })) << child.received;
+    ASSERT_TRUE(WaitForRawMode(child, true));
+    ASSERT_EQ(write(child.output, GetParam().key, 1), 1);
+    // The screen is put back at once, the answers awaited after it.
+    const std::string restored = "\x1b[0m\x1b[?25h\x1b[J";
+    ASSERT_TRUE(WaitForOutput(child, [&](const std::string& out) {
+        return out.find(restored, out.find(prompt)) != std::string::npos;
+    })) << Tail(child.received);
+    const std::string answers = "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c";
+    ASSERT_EQ(write(child.output, (answers + "ls\r").data(), answers.size() + 3),
+              static_cast<ssize_t>(answers.size() + 3));
+    const long long answered = NowMs();
+    const Outcome outcome = Finish(child);
+    ASSERT_FALSE(outcome.gaveUp);
+    ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+    EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
+    if (answered - started >= 1000) GTEST_SKIP() << "answered after the program's wait was over";
+    // Nothing came after the restore: no echo of an answer.
+    const size_t restore = child.received.rfind(restored);
+    ASSERT_NE(restore, std::string::npos);
+    EXPECT_EQ(child.received.substr(restore + restored.size()), GetParam().last)
+        << Tail(child.received);
+    // What the shell reads next, the line discipline's buffer as it is.
+    termios modes{};
+    ASSERT_EQ(tcgetattr(child.terminal, &modes), 0);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    modes.c_cc[VMIN] = 0;
+    modes.c_cc[VTIME] = 0;
+    ASSERT_EQ(tcsetattr(child.terminal, TCSANOW, &modes), 0);
+    char left[64];
+    const ssize_t n = read(child.terminal, left, sizeof left);
+    EXPECT_EQ(std::string(left, static_cast<size_t>(std::max<ssize_t>(n, 0))), "ls\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryOwedAnswers,
+                         testing::Values(OwedAnswersCase{"enter_alone", "\r", 0, ""},
+                                         OwedAnswersCase{"ctrl_c", "\x03", 130, "\r\r\n"}),
+                         [](const testing::TestParamInfo<OwedAnswersCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 struct ClosedOutputCase {
     const char* name;
     bool afterThePrompt;  // else before the program writes anything
