@@ -1,8 +1,15 @@
 # Thin wrapper over CMake: `make run` starts krivka, `make test` builds and runs every test.
 # `make windows` cross-builds krivka.exe, `make windows-test` runs its tests under wine and
-# `make windows-package` makes the zip.
+# `make windows-package` makes the zip. `make web` builds the browser page into build-web/ and
+# `make web-test` runs it in headless Chromium.
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
+# The browser build: the program by Debian's emscripten and the page's packages from npm in
+# WASM_BUILD, the page itself in WEB_BUILD.
+WASM_BUILD ?= build-wasm
+WEB_BUILD ?= build-web
+# emcc runs on node, and looks for its node packages where Debian puts them.
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # Debian's packages the build needs besides a compiler and CMake; nothing is downloaded by the
@@ -10,7 +17,7 @@ PREFIX ?= /usr/local
 PACKAGES := zlib1g-dev libgtest-dev
 
 .PHONY: all packages configure build run test bench install package clean windows \
-	windows-test windows-package
+	windows-test windows-package web web-test
 
 all: build
 
@@ -79,5 +86,27 @@ windows-test: build $(WINDOWS_BUILD)/CMakeCache.txt
 windows-package: windows
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
+# The page's JavaScript packages, as the lock file pins them: the build's one download. No
+# package's install script runs.
+$(WASM_BUILD)/npm/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	mkdir -p $(WASM_BUILD)/npm
+	cp web/package.json web/package-lock.json $(WASM_BUILD)/npm/
+	cd $(WASM_BUILD)/npm && npm ci --ignore-scripts --no-audit --no-fund
+
+$(WASM_BUILD)/CMakeCache.txt:
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASM_BUILD) -DCMAKE_BUILD_TYPE=Release
+
+web: $(WASM_BUILD)/CMakeCache.txt $(WASM_BUILD)/npm/node_modules/.package-lock.json
+	$(EMSCRIPTEN_ENV) cmake --build $(WASM_BUILD) -j $(JOBS) --target krivka
+	web/assemble.sh $(WASM_BUILD) $(WASM_BUILD)/npm/node_modules $(WEB_BUILD)
+
+# The page served on 127.0.0.1 and driven in Debian's chromium (CHROMIUM names another), its
+# pictures compared with the graphs the native build draws; its screenshot of the graph of sin(x)
+# (docs/browser-sin.png is one) is left in WASM_BUILD.
+web-test: web configure
+	cmake --build $(BUILD) -j $(JOBS) --target graph_pixels
+	NODE_PATH=$(abspath $(WASM_BUILD))/npm/node_modules node tests/web/page_test.js \
+		$(WEB_BUILD) $(BUILD)/tests/graph_pixels $(WASM_BUILD)/browser-sin.png
+
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WASM_BUILD) $(WEB_BUILD)

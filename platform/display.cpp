@@ -5,7 +5,9 @@
 #include "platform/display.h"
 #include "platform/display_state.h"
 #include "platform/escapes.h"
+#ifdef KRIVKA_KITTY
 #include "platform/pictures/kitty_picture.h"
+#endif
 #include "platform/pictures/screen_layers.h"
 #include "platform/pictures/sixel_picture.h"
 #include "platform/pictures/text_picture.h"
@@ -42,12 +44,18 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, int 
     escapeString = false;
     switch (display.kind) {
         case DisplayKind::Kitty: {
+#ifdef KRIVKA_KITTY
             std::string out;
             if (inWindow && display.kittyShown) out = KittyDelete();
             out += KittyPicture(screen.layers(), window, cellWidth, cellHeight);
             if (inWindow) display.kittyShown = true;
             escapeString = true;
             return out;
+#else
+            // A build without zlib has no kitty pictures; a terminal that shows them shows Sixel
+            // too as a rule.
+            [[fallthrough]];
+#endif
         }
         case DisplayKind::Sixel:
             escapeString = true;
@@ -128,7 +136,9 @@ void PresentScreenAgain() {
 
 void CloseDisplay() {
     if (!display.interactive) return;
+#ifdef KRIVKA_KITTY
     if (display.kittyShown) WriteOutput(KittyDelete());
+#endif
     LeaveAlternateScreen();
     FlushOutput();
 }

@@ -1,0 +1,323 @@
+// The browser page in headless Chromium: page_test.js FOLDER GRAPH_PIXELS SCREENSHOT.
+// Serves FOLDER (make web's build-web) on 127.0.0.1 with python3's http.server, drives Debian's
+// chromium (or the one CHROMIUM names) through puppeteer-core, and checks the program's run in
+// the page: the intro, the prompt, the graphs as Sixel pictures equal to what GRAPH_PIXELS (the
+// native build's drawing of a graph) draws, the keys back, the zoom, the end and the new start,
+// Ctrl-C, Ctrl-Z, paste and a resize. The graph of sin(x) in the page is saved as SCREENSHOT.
+'use strict';
+
+const { spawn, execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [folder, graphPixels, screenshot] = process.argv.slice(2);
+if (!folder || !graphPixels || !screenshot) {
+  console.error('usage: page_test.js FOLDER GRAPH_PIXELS SCREENSHOT');
+  process.exit(2);
+}
+const helpText = fs.readFileSync(path.join(__dirname, '..', '..', 'help.txt'), 'latin1');
+
+// The page and the program answer within this; a slow machine gets plenty.
+const waitMs = 20000;
+
+let failures = 0;
+function check(condition, what) {
+  if (condition) {
+    console.log('ok: ' + what);
+  } else {
+    failures += 1;
+    console.log('FAILED: ' + what);
+  }
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch (error) {
+        // not in this folder
+      }
+    }
+  }
+  throw new Error('chromium not found on PATH; name it in CHROMIUM');
+}
+
+// python3 -m http.server on a free port of 127.0.0.1; resolves to the server and its address.
+function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
+                                     '--directory', dir, '0'],
+                         { stdio: ['ignore', 'pipe', 'pipe'] });
+    let said = '';
+    server.stdout.on('data', (chunk) => {
+      said += chunk;
+      const port = /port (\d+)/.exec(said);
+      if (port) resolve({ server, origin: 'http://127.0.0.1:' + port[1] });
+    });
+    server.stderr.resume();
+    server.on('exit', (code) => reject(new Error('http.server ended with ' + code + ': ' + said)));
+  });
+}
+
+// A graph as the native build draws it: { width, height, pixels } with one colour index a pixel.
+function drawnGraph(formula, zoom) {
+  const text = execFileSync(graphPixels, [formula, String(zoom)], { encoding: 'latin1',
+                                                                   maxBuffer: 1 << 24 });
+  const lines = text.trim().split('\n');
+  const [width, height] = lines[0].split(' ').map(Number);
+  return { width, height, pixels: lines.slice(1).join('') };
+}
+
+// The screen of the terminal as text, a line a row, and the kind of buffer shown.
+function screenText(page) {
+  return page.evaluate(() => {
+    const term = window.krivkaPage.term;
+    const buffer = term.buffer.active;
+    const rows = [];
+    for (let y = 0; y < term.rows; ++y) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      rows.push(line ? line.translateToString(true) : '');
+    }
+    return { kind: buffer.type, text: rows.join('\n') };
+  });
+}
+
+async function waitForScreen(page, test, what) {
+  const start = Date.now();
+  for (;;) {
+    const screen = await screenText(page);
+    if (test(screen)) return screen;
+    if (Date.now() - start > waitMs) {
+      console.log('the screen, waiting for ' + what + ':\n' + screen.text);
+      throw new Error('timed out waiting for ' + what);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+const prompt = 'f(x):=';
+const atPrompt = (screen) => screen.kind === 'normal' && screen.text.includes(prompt);
+
+// Waits for the picture at the top-left cell of the graph's screen and compares its pixels with
+// the graph, enlarged by the picture's whole factor, by palette colour. Sixel carries colours
+// in percent, so each colour is compared as it comes back from its percentages.
+async function pictureMatches(page, graph) {
+  await page.waitForFunction(() => {
+    const page = window.krivkaPage;
+    return page.term.buffer.active.type === 'alternate' &&
+           page.images.getImageAtBufferCell(0, 0) !== undefined;
+  }, { timeout: waitMs, polling: 5 });
+  return page.evaluate((graph) => {
+    const palette = [[0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0],
+                     [170, 0, 170], [170, 85, 0], [170, 170, 170], [85, 85, 85], [85, 85, 255],
+                     [85, 255, 85], [85, 255, 255], [255, 85, 85], [255, 85, 255],
+                     [255, 255, 85], [255, 255, 255]];
+    const shown = new Map();
+    palette.forEach((rgb, index) => {
+      const back = rgb.map((c) => Math.round(Math.floor((c * 100 + 127) / 255) * 255 / 100));
+      shown.set(back.join(','), index);
+    });
+    const canvas = window.krivkaPage.images.getImageAtBufferCell(0, 0);
+    const factor = canvas.width / graph.width;
+    const result = { width: canvas.width, height: canvas.height, wrong: 0, unknown: 0,
+                     first: '' };
+    if (!Number.isInteger(factor) || factor < 1 || canvas.height !== graph.height * factor) {
+      result.first = 'not a whole enlargement of ' + graph.width + 'x' + graph.height;
+      return result;
+    }
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    for (let y = 0; y < canvas.height; ++y) {
+      for (let x = 0; x < canvas.width; ++x) {
+        const at = (y * canvas.width + x) * 4;
+        const index = data[at + 3] === 255
+          ? shown.get(data[at] + ',' + data[at + 1] + ',' + data[at + 2]) : undefined;
+        const expected = parseInt(
+          graph.pixels[Math.floor(y / factor) * graph.width + Math.floor(x / factor)], 16);
+        if (index === undefined) result.unknown += 1;
+        if (index !== expected) {
+          result.wrong += 1;
+          if (!result.first) {
+            result.first = 'at ' + x + ',' + y + ': ' + Array.from(data.slice(at, at + 4)) +
+                           ' for colour ' + expected;
+          }
+        }
+      }
+    }
+    return result;
+  }, graph);
+}
+
+function describe(match) {
+  return match.width + 'x' + match.height + ', ' + match.wrong + ' pixels differ, ' +
+         match.unknown + ' in no palette colour' + (match.first ? ' (first ' + match.first + ')' : '');
+}
+
+async function typeLine(page, text) {
+  if (text) await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
+async function ended(page) {
+  await page.waitForFunction(() => document.getElementById('again').hidden === false,
+                             { timeout: waitMs });
+  return page.evaluate(() => document.getElementById('status').textContent);
+}
+
+async function run(page, origin) {
+  const loaded = page.goto(origin + '/', { waitUntil: 'load' });
+  await loaded;
+  // The intro: its title and the help text below it, then the prompt.
+  const intro = await waitForScreen(page, atPrompt, 'the prompt');
+  const toPromptMs = await page.evaluate(() => performance.now());
+  const helpLine = helpText.split('\n').find((line) => line.trim().length > 8).trim();
+  check(intro.text.includes('Zadejte predpis pro funkci f(x).'), 'the intro\'s instructions shown');
+  check(intro.text.includes(helpLine), 'help.txt on the intro screen ("' + helpLine + '")');
+
+  // sin(x): the graph as a Sixel picture, equal to the graph drawn natively.
+  await page.keyboard.type('sin(x)');
+  const enterAt = await page.evaluate(() => performance.now());
+  await page.keyboard.press('Enter');
+  const sine = await pictureMatches(page, drawnGraph('sin(x)', 16));
+  const toPictureMs = (await page.evaluate(() => performance.now())) - enterAt;
+  check(sine.wrong === 0, 'sin(x) shown as its graph: ' + describe(sine));
+  await page.screenshot({ path: screenshot });
+
+  // A resize shows the graph again at the window's new size.
+  await page.setViewport({ width: 1400, height: 1060 });
+  await page.waitForFunction(() => window.krivkaPage.images.getImageAtBufferCell(0, 0) &&
+                                   window.krivkaPage.images.getImageAtBufferCell(0, 0).width >= 1280,
+                             { timeout: waitMs }).catch(() => {});
+  const larger = await pictureMatches(page, drawnGraph('sin(x)', 16));
+  check(larger.wrong === 0 && larger.width === 1280, 'after a resize shown twice as large: ' +
+        describe(larger));
+  await page.setViewport({ width: 1024, height: 768 });
+
+  // Any key goes back to the prompt; the line editor's history has the formula.
+  await page.keyboard.press('Space');
+  await waitForScreen(page, atPrompt, 'the prompt after the graph');
+  await page.keyboard.press('ArrowUp');
+  const recalled = await waitForScreen(page, (s) => s.text.includes(prompt + 'sin(x)'),
+                                       'the formula recalled');
+  check(recalled.text.includes(prompt + 'sin(x)'), 'Up recalls sin(x)');
+  await page.keyboard.press('End');
+  for (let i = 0; i < 6; ++i) await page.keyboard.press('Backspace');
+
+  // z and 50: the next graph has the labels of zoom 50, not those of 16.
+  await typeLine(page, 'z');
+  const asked = await waitForScreen(page, (s) => s.text.includes('Zadejte priblizeni z (1-200)'),
+                                    'the zoom prompt');
+  check(asked.text.includes('Standardni hodnota: '), 'the zoom prompt shown');
+  await typeLine(page, '50');
+  await waitForScreen(page, atPrompt, 'the prompt after the zoom');
+  await typeLine(page, 'x^2/4-1');
+  const zoomed = await pictureMatches(page, drawnGraph('x^2/4-1', 50));
+  check(zoomed.wrong === 0, 'x^2/4-1 at zoom 50 shown as its graph: ' + describe(zoomed));
+  const atSixteen = drawnGraph('x^2/4-1', 16);
+  const unzoomed = await pictureMatches(page, atSixteen);
+  check(unzoomed.wrong > 0, 'and not as the graph at zoom 16');
+
+  // Paste works as typing.
+  await page.keyboard.press('Space');
+  await waitForScreen(page, atPrompt, 'the prompt after the zoomed graph');
+  await page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    const area = window.krivkaPage.term.textarea;
+    area.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true,
+                                                     cancelable: true }));
+  }, 'cos(x)');
+  const pasted = await waitForScreen(page, (s) => s.text.includes(prompt + 'cos(x)'), 'the paste');
+  check(pasted.text.includes(prompt + 'cos(x)'), 'a paste typed into the prompt');
+  await page.keyboard.press('Enter');
+  const cosine = await pictureMatches(page, drawnGraph('cos(x)', 50));
+  check(cosine.wrong === 0, 'the pasted cos(x) shown as its graph: ' + describe(cosine));
+  await page.keyboard.press('Space');
+  await waitForScreen(page, atPrompt, 'the prompt after the pasted graph');
+
+  // Enter alone ends the program; the page says so and how to start again.
+  await page.keyboard.press('Enter');
+  const endSaid = await ended(page);
+  check(/krivka has ended\..*start it again/.test(endSaid), 'the end said: ' + endSaid);
+  const endScreen = await screenText(page);
+  check(endScreen.text.includes('krivka has ended.'), 'the end said in the terminal too');
+
+  // Started again without a reload: the button gives a new run with a fresh zoom.
+  await page.click('#again');
+  await waitForScreen(page, atPrompt, 'the prompt of the second run');
+  check(await page.evaluate(() => window.krivkaPage.runs()) === 2, 'a second run in the page');
+  // Ctrl-Z does nothing: the line goes on as typed.
+  await page.keyboard.type('sin');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyZ');
+  await page.keyboard.up('Control');
+  await typeLine(page, '(x)');
+  const again = await pictureMatches(page, drawnGraph('sin(x)', 16));
+  check(again.wrong === 0, 'after Ctrl-Z sin(x), at zoom 16 again: ' + describe(again));
+  await page.keyboard.press('Space');
+  await waitForScreen(page, atPrompt, 'the prompt in the second run');
+
+  // Ctrl-C ends the program as on a terminal.
+  await page.keyboard.type('tan');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  const interrupted = await ended(page);
+  check(/ended by Ctrl-C/.test(interrupted), 'Ctrl-C said: ' + interrupted);
+
+  // Enter in the terminal starts it once more.
+  await page.keyboard.press('Enter');
+  await waitForScreen(page, atPrompt, 'the prompt of the third run');
+  check(await page.evaluate(() => window.krivkaPage.runs()) === 3, 'Enter starts a third run');
+  return { toPromptMs, toPictureMs };
+}
+
+async function main() {
+  const { server, origin } = await serve(folder);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'krivka-chromium-'));
+  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update',
+                 '--disable-sync', '--user-data-dir=' + profile, '--window-size=1024,768'];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid?.() === 0) flags.push('--no-sandbox');
+  let browser = null;
+  try {
+    browser = await puppeteer.launch({ executablePath: findChromium(), headless: false,
+                                       args: flags });
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1024, height: 768 });
+    const problems = [];
+    const elsewhere = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') problems.push(message.text());
+    });
+    page.on('pageerror', (error) => problems.push(String(error)));
+    page.on('requestfailed', (request) => problems.push('failed: ' + request.url()));
+    page.on('request', (request) => {
+      if (!request.url().startsWith(origin + '/')) elsewhere.push(request.url());
+    });
+    const times = await run(page, origin);
+    check(problems.length === 0, 'no console error' +
+          (problems.length ? ': ' + problems.join('; ') : ''));
+    check(elsewhere.length === 0, 'nothing loaded from outside the folder' +
+          (elsewhere.length ? ': ' + elsewhere.join(' ') : ''));
+    console.log('page load to the prompt: ' + Math.round(times.toPromptMs) + ' ms');
+    console.log('Enter to the picture of sin(x): ' + Math.round(times.toPictureMs) + ' ms');
+  } catch (error) {
+    failures += 1;
+    console.log('FAILED: ' + (error && error.stack ? error.stack : error));
+  } finally {
+    if (browser) await browser.close();
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(failures === 0 ? 'the page passed' : failures + ' checks failed');
+  process.exit(failures === 0 ? 0 : 1);
+}
+
+main();
