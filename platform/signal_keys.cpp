@@ -1,8 +1,6 @@
 // The signal keys of a console without signals.
 #include "platform/signal_keys.h"
 
-#include <csignal>
-
 namespace {
 
 constexpr char interruptKey = 0x03;  // Ctrl-C
@@ -11,19 +9,19 @@ constexpr char suspendKey = 0x1a;    // Ctrl-Z
 
 }  // namespace
 
-int TakeSignalKeys(std::string& bytes) {
+SignalKey TakeSignalKeys(std::string& bytes) {
     size_t kept = 0;
-    int signal = 0;
-    for (size_t i = 0; i < bytes.size() && signal == 0; ++i) {
+    SignalKey key = SignalKey::None;
+    for (size_t i = 0; i < bytes.size() && key == SignalKey::None; ++i) {
         const char byte = bytes[i];
         if (byte == interruptKey) {
-            signal = SIGINT;
+            key = SignalKey::Interrupt;
         } else if (byte == quitKey) {
-            signal = SIGQUIT;
+            key = SignalKey::Quit;
         } else if (byte != suspendKey) {
             bytes[kept++] = byte;
         }
     }
     bytes.resize(kept);
-    return signal;
+    return key;
 }

@@ -6,6 +6,12 @@
 
 #include <string>
 
-// Takes those keys out of bytes just typed. Returns the signal an ending key stands for (SIGINT,
-// SIGQUIT), the bytes before it left in bytes and those after it dropped; 0 when none came.
-int TakeSignalKeys(std::string& bytes);
+enum class SignalKey {
+    None,
+    Interrupt,  // Ctrl-C, SIGINT on a terminal
+    Quit,       // Ctrl-backslash, SIGQUIT
+};
+
+// Takes those keys out of bytes just typed. Returns the first key that ends the program, the
+// bytes before it left in bytes and those after it dropped; None when none came.
+SignalKey TakeSignalKeys(std::string& bytes);

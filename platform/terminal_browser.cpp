@@ -63,9 +63,15 @@ class BrowserTerminal : public TerminalBackend {
         const int n = ConsoleRead(buffer, capacity, timeoutMs);
         if (n <= 0) return n;
         std::string typed(buffer, static_cast<size_t>(n));
-        const int signal = TakeSignalKeys(typed);
-        // As the signal handlers of a terminal end the program.
-        if (signal != 0) EndProgram(128 + signal);
+        // As the signal handlers end the program on a terminal.
+        switch (TakeSignalKeys(typed)) {
+            case SignalKey::Interrupt:
+                EndProgram(128 + SIGINT);
+            case SignalKey::Quit:
+                EndProgram(128 + SIGQUIT);
+            case SignalKey::None:
+                break;
+        }
         std::memcpy(buffer, typed.data(), typed.size());
         return static_cast<int>(typed.size());
     }

@@ -1,7 +1,6 @@
 // Tests of the signal keys of a console without signals (the browser page's).
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 
 #include "platform/signal_keys.h"
@@ -10,7 +9,7 @@ namespace {
 
 struct SignalKeysCase {
     std::string typed;
-    int signal;
+    SignalKey key;
     std::string kept;
 };
 
@@ -18,7 +17,7 @@ class SignalKeys : public testing::TestWithParam<SignalKeysCase> {};
 
 TEST_P(SignalKeys, EndOrVanishAsOnATerminal) {
     std::string bytes = GetParam().typed;
-    EXPECT_EQ(TakeSignalKeys(bytes), GetParam().signal);
+    EXPECT_EQ(TakeSignalKeys(bytes), GetParam().key);
     EXPECT_EQ(bytes, GetParam().kept);
 }
 
@@ -26,15 +25,17 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, SignalKeys,
     testing::Values(
         // Keys that are no signal pass as they are, other control keys and sequences too.
-        SignalKeysCase{"sin(x)\r", 0, "sin(x)\r"},
-        SignalKeysCase{"\x01\x04\x15\x1b[A", 0, "\x01\x04\x15\x1b[A"},
-        // Ctrl-C: SIGINT, with what came before it; nothing after it reaches the program.
-        SignalKeysCase{"\x03", SIGINT, ""}, SignalKeysCase{"tan\x03(x)\r", SIGINT, "tan"},
-        // Ctrl-backslash: SIGQUIT.
-        SignalKeysCase{"x\x1c", SIGQUIT, "x"},
+        SignalKeysCase{"sin(x)\r", SignalKey::None, "sin(x)\r"},
+        SignalKeysCase{"\x01\x04\x15\x1b[A", SignalKey::None, "\x01\x04\x15\x1b[A"},
+        // Ctrl-C: an interrupt, with what came before it; nothing after it reaches the program.
+        SignalKeysCase{"\x03", SignalKey::Interrupt, ""},
+        SignalKeysCase{"tan\x03(x)\r", SignalKey::Interrupt, "tan"},
+        // Ctrl-backslash: a quit.
+        SignalKeysCase{"x\x1c", SignalKey::Quit, "x"},
         // Ctrl-Z stops nothing where there is no job control: it is gone, around it stays.
-        SignalKeysCase{"si\x1an(x)", 0, "sin(x)"}, SignalKeysCase{"\x1a\x1a", 0, ""},
+        SignalKeysCase{"si\x1an(x)", SignalKey::None, "sin(x)"},
+        SignalKeysCase{"\x1a\x1a", SignalKey::None, ""},
         // The first ending key counts, even after a Ctrl-Z.
-        SignalKeysCase{"\x1aq\x1c\x03", SIGQUIT, "q"}));
+        SignalKeysCase{"\x1aq\x1c\x03", SignalKey::Quit, "q"}));
 
 }  // namespace

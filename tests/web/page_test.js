@@ -3,7 +3,8 @@
 // chromium (or the one CHROMIUM names) through puppeteer-core, and checks the program's run in
 // the page: the intro, the prompt, the graphs as Sixel pictures equal to what GRAPH_PIXELS (the
 // native build's drawing of a graph) draws, the keys back, the zoom, the end and the new start,
-// Ctrl-C, Ctrl-Z, paste and a resize. The graph of sin(x) in the page is saved as SCREENSHOT.
+// Ctrl-C, Ctrl-\, Ctrl-Z, paste and a resize. The graph of sin(x) in the page is saved as
+// SCREENSHOT.
 'use strict';
 
 const { spawn, execFileSync } = require('child_process');
@@ -274,6 +275,13 @@ async function run(page, origin) {
   await page.keyboard.press('Enter');
   await waitForScreen(page, atPrompt, 'the prompt of the third run');
   check(await page.evaluate(() => window.krivkaPage.runs()) === 3, 'Enter starts a third run');
+
+  // Ctrl-\ ends it too, as its quit signal does on a terminal.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Backslash');
+  await page.keyboard.up('Control');
+  const quit = await ended(page);
+  check(/ended by Ctrl-\\/.test(quit), 'Ctrl-\\ said: ' + quit);
   return { toPromptMs, toPictureMs };
 }
 
