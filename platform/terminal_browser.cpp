@@ -2,7 +2,7 @@
 // the program (Module.krivkaConsole, see web/krivka-page.js). Reads wait for keys through
 // Asyncify, so the page runs while the program waits. xterm.js answers the display's queries
 // itself, as a terminal does; the page has no signals, so the keys that mean them on a terminal
-// are taken here.
+// are taken here and handed to the key reader as the signals they stand for.
 #include <emscripten.h>
 
 #include <csignal>
@@ -63,17 +63,26 @@ class BrowserTerminal : public TerminalBackend {
         const int n = ConsoleRead(buffer, capacity, timeoutMs);
         if (n <= 0) return n;
         std::string typed(buffer, static_cast<size_t>(n));
-        // As the signal handlers end the program on a terminal.
+        // As a terminal sends the program its signal: the key reader ends the program by it
+        // before it acts on anything typed.
         switch (TakeSignalKeys(typed)) {
             case SignalKey::Interrupt:
-                EndProgram(128 + SIGINT);
+                if (endSignal == 0) endSignal = SIGINT;
+                break;
             case SignalKey::Quit:
-                EndProgram(128 + SIGQUIT);
+                if (endSignal == 0) endSignal = SIGQUIT;
+                break;
             case SignalKey::None:
                 break;
         }
         std::memcpy(buffer, typed.data(), typed.size());
         return static_cast<int>(typed.size());
+    }
+
+    int TakeEndSignal() override {
+        const int signal = endSignal;
+        endSignal = 0;
+        return signal;
     }
 
     bool GetWindowSize(WindowSize& size) override {
@@ -93,13 +102,17 @@ class BrowserTerminal : public TerminalBackend {
     bool TakeResize() override { return ConsoleTakeResize() != 0; }
 
     long long NowMs() override { return static_cast<long long>(emscripten_get_now()); }
+
+  private:
+    int endSignal = 0;
 };
 
 BrowserTerminal browserTerminal;
 
 }  // namespace
 
-// The page has no signals; Ctrl-C and Ctrl-\ are taken by Read.
+// The page has no signals; Ctrl-C and Ctrl-\ are taken by Read and end the program through the
+// key reader.
 void InstallSignalHandlers() {}
 
 TerminalBackend& SystemTerminal() {
