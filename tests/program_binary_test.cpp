@@ -235,6 +235,16 @@ class ProgramBinary : public testing::Test {
         child.output = out[0];
     }
 
+    // Starts a copy of the built program that has no installed help.txt above it, so that a
+    // help.txt missing in the directory stays missing.
+    void UseACopyWithoutInstalledHelp() {
+        const std::string folder = directory + "/alone/bin";
+        std::filesystem::create_directories(folder);
+        program = folder + "/krivka";
+        std::filesystem::copy_file(KRIVKA_BINARY, program);
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+
     std::string directory;
     // What is started, and where: the built program, in the directory.
     std::string program = KRIVKA_BINARY;
@@ -438,6 +448,7 @@ class ProgramBinaryHelp : public ProgramBinary,
 TEST_P(ProgramBinaryHelp, EndsWithTheRuntimeError) {
     if (!CauseHelpTrouble(Help(), GetParam().trouble))
         GTEST_SKIP() << "access is never denied to root";
+    UseACopyWithoutInstalledHelp();
     Child child;
     Start(child);
     CloseInput(child);
@@ -827,6 +838,28 @@ INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryClosedOutput,
                          [](const testing::TestParamInfo<ClosedOutputCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// ./build/krivka, where the README and the Makefile start it, from a folder without help.txt:
+// the build tree is laid out as an install, so the program finds the project's help.
+TEST_F(ProgramBinary, TheBuiltProgramFindsItsHelpFromAnyFolder) {
+    const std::string empty = directory + "/empty";
+    std::filesystem::create_directory(empty);
+    program = KRIVKA_BUILD_PROGRAM;
+    workingFolder = empty;
+    Child child;
+    Start(child);
+    Send(child, "\n");
+    CloseInput(child);
+    const Outcome outcome = Finish(child);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0) << child.received;
+    std::ifstream help(KRIVKA_SOURCE_DIR "/help.txt");
+    std::string firstLine;
+    ASSERT_TRUE(std::getline(help, firstLine));
+    ASSERT_FALSE(firstLine.empty());
+    EXPECT_EQ(Count(child.received, firstLine), 1) << child.received;
+    EXPECT_EQ(Count(child.received, prompt), 1);
+}
 
 // An install tree as `cmake --install` lays it out, with a copy of the built program and a
 // help.txt of its own, and an empty working directory beside it.

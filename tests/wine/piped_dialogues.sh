@@ -50,9 +50,11 @@ dialogues=(
     "unknown_argument|copy||--zoom|sin(x)\n"
 )
 
-# krivka.exe alone in a folder, and with help.txt beside it.
+# krivka.exe alone in a folder, and with help.txt beside it; Linux's krivka alone too, away from
+# the build tree's share/krivka/help.txt.
 mkdir "$work/alone" "$work/beside"
 cp "$windows" "$work/alone/krivka.exe"
+cp "$linux" "$work/alone/krivka"
 cp "$windows" "$work/beside/krivka.exe"
 cp "$source_dir/help.txt" "$work/beside/help.txt"
 
@@ -96,11 +98,12 @@ run() {
 for dialogue in "${dialogues[@]}"; do
     IFS='|' read -r name help environment argument input <<<"$dialogue"
     program=$windows
-    [ "$help" = missing ] && program=$work/alone/krivka.exe
+    linux_program=$linux
+    [ "$help" = missing ] && program=$work/alone/krivka.exe && linux_program=$work/alone/krivka
     [ "$help" = beside ] && program=$work/beside/krivka.exe
     for how in pipe file; do
         prepare "$help" linux
-        run "$how" "$environment" "$argument" "$input" "$work/linux" "$linux"
+        run "$how" "$environment" "$argument" "$input" "$work/linux" "$linux_program"
         prepare "$help" windows
         run "$how" "$environment" "$argument" "$input" "$work/windows" \
             "$here/with_wine.sh" "$prefix" "$program"
