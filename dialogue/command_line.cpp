@@ -17,7 +17,7 @@ constexpr const char* usage =
     "every line of it is a formula, plotted in turn without waiting for a key.\n"
     "\n"
     "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|auto chooses how the graph is shown;\n"
-    "auto, the default, asks the terminal.\n"
+    "auto, the default, asks the terminal. NO_COLOR=1 leaves out the colours.\n"
     "\n"
     "help.txt, shown below the prompt, is the guide to formulas; man krivka tells\n"
     "the rest.\n";

@@ -128,17 +128,15 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
 // The text screen is black, as the palette's colours assume: light grey and white text stay
 // readable in a terminal with a light background too. Erasing fills with the background set.
 void ClrScr() {
-    if (OutputUsesEscapes()) {
-        WriteOutput(blackBackground);
-        WriteOutput(clearScreen);
-    }
+    if (OutputUsesColor()) WriteOutput(blackBackground);
+    if (OutputUsesEscapes()) WriteOutput(clearScreen);
     cursorColumn = 0;
     lineSoFar.clear();
 }
 
 void TextColor(int color) {
     textColor = color;
-    if (!OutputUsesEscapes()) return;
+    if (!OutputUsesColor()) return;
     WriteOutput(ColorOnBlack(color));
 }
 

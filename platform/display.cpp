@@ -76,13 +76,15 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, int 
     const TextPicture picture =
         MakeTextPicture(screen.lines, screen.texts, columns, rows, style, &screen.drawn);
     return TerminalText(picture, (window.columns - columns) / 2, (window.rows - rows) / 2,
-                        window.columns, window.rows);
+                        window.columns, window.rows, OutputUsesColor());
 }
 
 void PresentOnTerminal(const FinishedScreen& screen) {
     const WindowSize window = CurrentWindow();
-    // The whole screen black, as the text screen is, whatever the terminal's own background.
-    std::string out(resetOnBlack);
+    // The whole screen black, as the text screen is, whatever the terminal's own background;
+    // without colours the terminal's own.
+    std::string out;
+    if (OutputUsesColor()) out += resetOnBlack;
     out += clearScreen;
     bool escapeString = false;
     // Too small to read, only the black; the next resize shows the graph again.

@@ -95,6 +95,12 @@ bool OutputUsesEscapes() {
     return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
 
+bool OutputUsesColor() {
+    if (!OutputUsesEscapes()) return false;
+    const char* noColor = Environment("NO_COLOR");
+    return noColor == nullptr || *noColor == '\0';
+}
+
 bool LocaleIsUtf8() {
     const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
     for (const char* name : names) {

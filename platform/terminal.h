@@ -50,6 +50,8 @@ bool OutputIsTerminal();
 bool InputIsTerminal();
 // Output is a terminal that understands escape sequences (not TERM=dumb).
 bool OutputUsesEscapes();
+// Output uses escapes and may be given colours: NO_COLOR, set and not empty, asks for none.
+bool OutputUsesColor();
 bool LocaleIsUtf8();
 const char* Environment(const char* name);
 

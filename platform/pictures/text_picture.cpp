@@ -229,8 +229,9 @@ std::string PlainText(const TextPicture& picture) {
 }
 
 std::string TerminalText(const TextPicture& picture, int left, int top, int windowColumns,
-                         int windowRows) {
-    std::string out(resetOnBlack);
+                         int windowRows, bool colored) {
+    std::string out;
+    if (colored) out += resetOnBlack;
     int current = -1;
     for (int row = 0; row < picture.rows; ++row) {
         const int y = top + row;
@@ -240,14 +241,14 @@ std::string TerminalText(const TextPicture& picture, int left, int top, int wind
             const int x = left + column;
             if (x >= windowColumns || (x == windowColumns - 1 && y == windowRows - 1)) break;
             const TextCell& cell = picture.At(column, row);
-            if (cell.color != 0 && cell.color != current) {
+            if (colored && cell.color != 0 && cell.color != current) {
                 AppendForeground(out, cell.color);
                 current = cell.color;
             }
             AppendGlyph(out, cell.glyph);
         }
     }
-    out += resetColors;
+    if (colored) out += resetColors;
     return out;
 }
 

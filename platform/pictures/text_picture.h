@@ -55,9 +55,10 @@ TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenTe
 std::string PlainText(const TextPicture& picture);
 
 // The picture with cursor moves and colours, at column left and row top of a window (from 0),
-// on black. The window's bottom-right cell is never written, so the terminal cannot scroll.
+// on black; without colours (colored false) in the terminal's own. The window's bottom-right
+// cell is never written, so the terminal cannot scroll.
 std::string TerminalText(const TextPicture& picture, int left, int top, int windowColumns,
-                         int windowRows);
+                         int windowRows, bool colored = true);
 
 // The largest picture of the screen's shape, in cells, that fits the window, for cells of the
 // given pixel size, and at most textPictureMaxColumns by textPictureMaxRows.
