@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {"Usage: krivka", "z changes the scale", "Enter alone quits",
                       "any\nkey closes the graph", "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|auto",
-                      "NO_COLOR", "man krivka"},
+                      "NO_COLOR", "a line z takes the scale from the line after it", "man krivka"},
                      false},
         ArgumentCase{
             "short_help", {"-h"}, 0, {"Usage: krivka", "z changes the scale", "man krivka"}, false},
