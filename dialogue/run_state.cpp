@@ -21,6 +21,8 @@ void ResetPlatformState() {
     resumeLength = 0;
     lineOpen = 0;
     endLeftToProgram = 0;
+    stringOpen = 0;
+    stringCut = 0;
     keyboardState = KeyboardState{};
     consoleState = ConsoleState{};
     displayChoice = DisplayChoice{};

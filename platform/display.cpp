@@ -35,6 +35,20 @@ TextStyle StyleOf(DisplayKind kind) {
     return kind == DisplayKind::Braille ? TextStyle::Braille : TextStyle::Ascii;
 }
 
+// A pixel picture, which is drawn from the cursor's home, as it reaches the terminal outside a
+// multiplexer: wrapped, and from the pane's first cell in that terminal, which the multiplexer
+// does not move the cursor to.
+std::string ThroughMultiplexer(std::string picture) {
+    int left = 0, top = 0;
+    const Passthrough passthrough = PicturePassthrough(left, top);
+    if (passthrough == Passthrough::None || display.passthrough == Passthrough::None)
+        return picture;
+    const size_t home = picture.find(cursorHome);
+    if (home != std::string::npos)
+        picture.replace(home, cursorHome.size(), CursorTo(top + 1, left + 1));
+    return Wrapped(passthrough, picture);
+}
+
 // The screen as this run's display shows it in the window, or, for a window of no size (a
 // stream), once at the screen's own size. escapeString tells that the picture is an escape
 // string, which an interrupt in the middle has to close.
@@ -45,12 +59,11 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, int 
     switch (display.kind) {
         case DisplayKind::Kitty: {
 #ifdef KRIVKA_KITTY
-            std::string out;
-            if (inWindow && display.kittyShown) out = KittyDelete();
-            out += KittyPicture(screen.layers(), window, cellWidth, cellHeight);
+            std::string out = KittyPicture(screen.layers(), window, cellWidth, cellHeight);
+            if (inWindow && display.kittyShown) out = KittyDelete() + out;
             if (inWindow) display.kittyShown = true;
             escapeString = true;
-            return out;
+            return inWindow ? ThroughMultiplexer(out) : out;
 #else
             // A build without zlib has no kitty pictures; a terminal that shows them shows Sixel
             // too as a rule.
@@ -59,7 +72,10 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, int 
         }
         case DisplayKind::Sixel:
             escapeString = true;
-            return SixelPicture(screen.layers(), window, cellWidth, cellHeight, SixelSizeLimit());
+            return inWindow ? ThroughMultiplexer(SixelPicture(screen.layers(), window, cellWidth,
+                                                              cellHeight, SixelSizeLimit()))
+                            : SixelPicture(screen.layers(), window, cellWidth, cellHeight,
+                                           SixelSizeLimit());
         case DisplayKind::Braille:
         case DisplayKind::Ascii:
         case DisplayKind::Plain:
@@ -93,7 +109,7 @@ void PresentOnTerminal(const FinishedScreen& screen) {
         CellSize(cellWidth, cellHeight);
         out += Picture(screen, window, cellWidth, cellHeight, escapeString);
     }
-    if (escapeString) BeginEscapeString();
+    if (escapeString) BeginEscapeString(display.passthrough);
     WriteOutput(out);
     FlushOutput();
     if (escapeString) EndEscapeString();
@@ -109,14 +125,35 @@ void PresentToStream(const FinishedScreen& screen) {
 
 }  // namespace
 
+// What puts back, on every way out, what the graph changed beyond the multiplexer: the pane's
+// focus reports, and the kitty picture, which the terminal outside would keep over whatever
+// comes into the pane next.
+std::string OutsideRestore() {
+    std::string out;
+#ifdef KRIVKA_KITTY
+    if (display.kind == DisplayKind::Kitty && display.passthrough != Passthrough::None) {
+        int left = 0, top = 0;
+        out = Wrapped(PicturePassthrough(left, top), KittyDelete());
+    }
+#endif
+    if (display.focusReports) out += focusReportsOff;
+    return out;
+}
+
 void OpenDisplay() {
     display.interactive = OutputUsesEscapes();
     display.kind = ChooseDisplay();
     display.presented = false;
     display.kittyShown = false;
+    int left = 0, top = 0;
+    const bool pixels = display.kind == DisplayKind::Kitty || display.kind == DisplayKind::Sixel;
+    display.passthrough = pixels ? PicturePassthrough(left, top) : Passthrough::None;
+    display.focusReports = display.passthrough != Passthrough::None && FocusReportsRedraw();
     if (display.interactive) {
         EnterAlternateScreen();
         EnterRawMode();
+        if (display.focusReports) WriteOutput(focusReportsOn);
+        SetOutsideRestore(OutsideRestore(), display.focusReports ? focusReportsOn : "");
     }
 }
 
@@ -138,9 +175,18 @@ void PresentScreenAgain() {
 
 void CloseDisplay() {
     if (!display.interactive) return;
+    if (display.passthrough != Passthrough::None) {
+        WriteOutput(OutsideRestore());
+    } else {
 #ifdef KRIVKA_KITTY
-    if (display.kittyShown) WriteOutput(KittyDelete());
+        if (display.kittyShown) WriteOutput(KittyDelete());
 #endif
+    }
+    SetOutsideRestore("", "");
     LeaveAlternateScreen();
     FlushOutput();
+}
+
+bool RedrawsOnFocus() {
+    return display.focusReports;
 }

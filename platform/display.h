@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/pictures/framebuffer.h"
+#include "platform/pictures/passthrough.h"
 #include "platform/pictures/screen_layers.h"
 #include "platform/pictures/text_picture.h"
 
@@ -33,6 +34,13 @@ void WarnOfUnknownDisplaySetting();
 // else 10x20.
 void CellSize(int& width, int& height);
 
+// How a picture reaches the terminal outside a multiplexer (None: as it is), and where the pane
+// starts in that terminal (cells from 0).
+Passthrough PicturePassthrough(int& paneLeft, int& paneTop);
+// The multiplexer reports when the pane comes into view again, where it may have drawn over the
+// picture.
+bool FocusReportsRedraw();
+
 // The largest side a Sixel picture may have: what the terminal said it takes, else xterm's
 // default.
 int SixelSizeLimit();
@@ -60,3 +68,5 @@ void PresentScreenAgain();
 // The display's part of closing: the picture removed where it outlives the screen, back from
 // the alternate screen.
 void CloseDisplay();
+// The graph is shown again when the pane comes back into view (a focus report).
+bool RedrawsOnFocus();

@@ -9,7 +9,9 @@
 #include "platform/display_choice_state.h"
 #include "platform/escapes.h"
 #include "platform/keyboard.h"
+#include "platform/pictures/passthrough.h"
 #include "platform/pictures/picture_size.h"
+#include "platform/screen/multiplexer.h"
 #include "platform/system_terminal.h"
 #include "platform/terminal.h"
 
@@ -73,6 +75,14 @@ bool EndsWith(const std::string& text, char c) {
     return !text.empty() && text.back() == c;
 }
 
+bool TakesSixel(const std::string& attributesReply) {
+    std::vector<int> attributes = ReplyParameters(attributesReply, 2);
+    for (size_t i = 1; i < attributes.size(); ++i) {
+        if (attributes[i] == 4) return true;
+    }
+    return false;
+}
+
 void ReadProbeReply(const Key& key) {
     // Replies after the choice change nothing.
     if (!choice.asking) return;
@@ -82,10 +92,27 @@ void ReadProbeReply(const Key& key) {
         // Only a reply that comes before the device attributes counts.
         if (!answers.attributesSeen && s.find(";OK") != std::string::npos) answers.kitty = true;
     } else if (s.rfind("[?", 0) == 0 && EndsWith(s, 'c')) {
-        std::vector<int> attributes = ReplyParameters(s, 2);
-        for (size_t i = 1; i < attributes.size(); ++i) answers.sixel |= attributes[i] == 4;
+        if (answers.throughMultiplexer && !answers.multiplexerAttributesSeen) {
+            // The multiplexer's own, at once; the terminal outside still owes its answers.
+            answers.multiplexerAttributesSeen = true;
+            answers.multiplexerSixel = TakesSixel(s);
+            ExpectLateReplies(true);
+            return;
+        }
+        answers.sixel |= TakesSixel(s);
         answers.attributesSeen = true;
-        SetEndTask(nullptr);  // nothing more is owed
+        if (answers.throughMultiplexer) {
+            ExpectLateReplies(true);
+        } else {
+            answers.complete = true;
+            SetEndTask(nullptr);  // nothing more is owed
+        }
+    } else if (s == statusReportOk) {
+        if (answers.throughMultiplexer) {
+            answers.complete = true;
+            ExpectLateReplies(false);
+            SetEndTask(nullptr);
+        }
     } else if (s.rfind("[?2;0;", 0) == 0 && EndsWith(s, 'S')) {
         std::vector<int> geometry = ReplyParameters(s, 2);  // 2; 0; width; height
         if (geometry.size() == 4 && geometry[2] > 0 && geometry[3] > 0) {
@@ -106,18 +133,69 @@ void TakeOwedAnswers() {
     TakeOwedReplies(choice.askedAt + probeTimeoutMs);
 }
 
-// Asks the terminal what it can show; the answers come in through ReadProbeReply.
+// The multiplexer, once per run, and whether the pictures can pass it. Where tmux holds them back,
+// the way to let them through is said once, at the end of the run.
+void FindHowPicturesPass() {
+    if (choice.multiplexerFound) return;
+    choice.multiplexerFound = true;
+    choice.multiplexer = FindMultiplexer();
+    choice.passthrough = Passthrough::None;
+    switch (choice.multiplexer) {
+        case Multiplexer::Tmux: {
+            TmuxPane pane;
+            // Not where tmux cannot be asked, runs inside another multiplexer, or shows the
+            // pane in no terminal or in several at once, which may differ in what they show and
+            // in their sizes.
+            if (!AskTmux(pane) || pane.nested || pane.clients != 1) break;
+            if (!pane.passthrough) {
+                choice.passthroughRefused = true;
+                SayAtTheEnd(passthroughOffLine);
+                break;
+            }
+            choice.pane = pane;
+            choice.passthrough = Passthrough::Tmux;
+            break;
+        }
+        case Multiplexer::Screen:
+            // screen passes its strings on always; its window starts at the first cell.
+            choice.pane = TmuxPane{};
+            choice.passthrough = Passthrough::Screen;
+            break;
+        case Multiplexer::None:
+        case Multiplexer::Other:
+            break;
+    }
+}
+
+// Asks the terminal what it can show; the answers come in through ReadProbeReply. Device
+// attributes last: every terminal answers them, after everything it answers before. Inside a
+// multiplexer nothing reaches it that it would take as a title: it is asked its own device
+// attributes, and the terminal outside, where the multiplexer passes strings on, the rest
+// wrapped, with a status report after it, since the multiplexer's own answer comes first.
 void SendQueries() {
+    FindHowPicturesPass();
     EnterRawMode();
-    // Device attributes last: every terminal answers them, after everything it answers before.
-    WriteOutput(kittyGraphicsQuery);
-    WriteOutput(cellSizeQuery);
-    WriteOutput(sixelGeometryQuery);
-    WriteOutput(deviceAttributesQuery);
+    choice.answers = ProbeAnswers{};
+    if (choice.multiplexer == Multiplexer::None) {
+        WriteOutput(kittyGraphicsQuery);
+        WriteOutput(cellSizeQuery);
+        WriteOutput(sixelGeometryQuery);
+        WriteOutput(deviceAttributesQuery);
+    } else {
+        WriteOutput(deviceAttributesQuery);
+        if (choice.passthrough != Passthrough::None) {
+            std::string outside(kittyGraphicsQuery);
+            outside += cellSizeQuery;
+            outside += sixelGeometryQuery;
+            outside += deviceAttributesQuery;
+            outside += statusReportQuery;
+            WriteOutput(Wrapped(choice.passthrough, outside));
+            choice.answers.throughMultiplexer = true;
+        }
+    }
     FlushOutput();
     ExpectLateReplies(true);
     ListenToReplies(ReadProbeReply);
-    choice.answers = ProbeAnswers{};
     choice.asking = true;
     choice.askedAt = Terminal().NowMs();
     SetEndTask(TakeOwedAnswers);
@@ -128,7 +206,7 @@ void SendQueries() {
 ProbeAnswers AwaitAnswers() {
     std::vector<Key> typed;
     TerminalBackend& terminal = Terminal();
-    while (!choice.answers.attributesSeen) {
+    while (!choice.answers.complete) {
         long long left = choice.askedAt + probeTimeoutMs - terminal.NowMs();
         Key key;
         if (left <= 0 || !ReadEvent(key, static_cast<int>(left))) break;
@@ -142,11 +220,28 @@ ProbeAnswers AwaitAnswers() {
     return choice.answers;
 }
 
+// A display named inside a multiplexer: wrapped for tmux even where it holds strings back (it then
+// drops them whole) and for screen; inside one that cannot be talked through, a kitty picture,
+// which such a multiplexer would take as a title, becomes text.
+void ForcedThroughMultiplexer(DisplayKind& kind) {
+    if (kind != DisplayKind::Kitty && kind != DisplayKind::Sixel) return;
+    FindHowPicturesPass();
+    if (choice.passthrough != Passthrough::None) return;
+    if (choice.multiplexer == Multiplexer::Tmux) {
+        choice.passthrough = Passthrough::Tmux;
+    } else if (choice.multiplexer == Multiplexer::Other && kind == DisplayKind::Kitty) {
+        kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
+    }
+}
+
 // Whether the terminal is to be asked at all, and what shows the graph where it is not: a named
 // display, plain text into a pipe, or text where the terminal cannot answer.
 bool NeedsQueries(DisplayKind& kind) {
     const char* forced = Environment("KRIVKA_DISPLAY");
-    if (forced != nullptr && Named(forced, kind)) return false;
+    if (forced != nullptr && Named(forced, kind)) {
+        ForcedThroughMultiplexer(kind);
+        return false;
+    }
     if (!OutputUsesEscapes()) {
         kind = DisplayKind::Plain;
         return false;
@@ -158,6 +253,11 @@ bool NeedsQueries(DisplayKind& kind) {
 }
 
 DisplayKind FromAnswers(const ProbeAnswers& answers, DisplayKind text) {
+    // A multiplexer that draws Sixel itself keeps the picture on its screen like text.
+    if (answers.multiplexerSixel) {
+        choice.passthrough = Passthrough::None;
+        return DisplayKind::Sixel;
+    }
     if (answers.kitty) return DisplayKind::Kitty;
     if (answers.sixel) return DisplayKind::Sixel;
     return text;
@@ -208,6 +308,13 @@ DisplayKind ChooseDisplay() {
 
 void CellSize(int& width, int& height) {
     WindowSize window;
+    // Beyond a multiplexer the terminal outside knows its cells best: tmux makes up a size where
+    // it knows none.
+    if (choice.passthrough != Passthrough::None && choice.replyCellWidth > 0) {
+        width = choice.replyCellWidth;
+        height = choice.replyCellHeight;
+        return;
+    }
     // The window's own pixel size is trusted only where it is plausible: many terminals report 0.
     if (Terminal().GetWindowSize(window) && window.columns > 0 && window.rows > 0 &&
         window.xPixels >= 2 * window.columns && window.yPixels >= 4 * window.rows) {
@@ -220,6 +327,16 @@ void CellSize(int& width, int& height) {
         width = 10;
         height = 20;
     }
+}
+
+Passthrough PicturePassthrough(int& paneLeft, int& paneTop) {
+    paneLeft = choice.pane.left;
+    paneTop = choice.pane.top;
+    return choice.passthrough;
+}
+
+bool FocusReportsRedraw() {
+    return choice.passthrough == Passthrough::Tmux && choice.pane.focusEvents;
 }
 
 int SixelSizeLimit() {

@@ -2,11 +2,20 @@
 #pragma once
 
 #include "platform/display.h"
+#include "platform/pictures/passthrough.h"
+#include "platform/screen/multiplexer.h"
 
+// Through a multiplexer that passes the queries on, the multiplexer answers its own device
+// attributes at once, the terminal outside answers the rest later, and its status report comes
+// last.
 struct ProbeAnswers {
     bool kitty = false;
     bool sixel = false;
-    bool attributesSeen = false;
+    bool attributesSeen = false;  // the device attributes of the terminal that shows the picture
+    bool throughMultiplexer = false;
+    bool multiplexerAttributesSeen = false;
+    bool multiplexerSixel = false;  // the multiplexer draws Sixel pictures itself
+    bool complete = false;          // nothing more is owed
 };
 
 struct DisplayChoice {
@@ -20,6 +29,13 @@ struct DisplayChoice {
     bool asking = false;
     long long askedAt = 0;
     ProbeAnswers answers;
+    // The multiplexer the program runs in, found once, and how a picture reaches the terminal
+    // outside it (None: as it is).
+    bool multiplexerFound = false;
+    Multiplexer multiplexer = Multiplexer::None;
+    TmuxPane pane;
+    Passthrough passthrough = Passthrough::None;
+    bool passthroughRefused = false;  // tmux holds escape strings back
 };
 
 extern DisplayChoice displayChoice;

@@ -2,10 +2,13 @@
 #pragma once
 
 #include "platform/display.h"
+#include "platform/pictures/passthrough.h"
 
 struct DisplayState {
     bool interactive = false;  // a terminal that takes escape sequences
     DisplayKind kind = DisplayKind::Plain;
+    Passthrough passthrough = Passthrough::None;  // how the pictures are wrapped
+    bool focusReports = false;  // the pane's coming into view is reported and redraws
     bool presented = false;
     bool kittyShown = false;
 };

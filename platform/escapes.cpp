@@ -38,9 +38,10 @@ std::string LeaveAlternateScreenSequence() {
     return out;
 }
 
-std::string RestoreSequence(bool inEscapeString, bool onAlternateScreen, bool outputUsesEscapes) {
-    std::string out;
-    if (inEscapeString) out += cancelEscapeString;
+std::string RestoreSequence(std::string_view cancel, std::string_view outside,
+                            bool onAlternateScreen, bool outputUsesEscapes) {
+    std::string out(cancel);
+    out += outside;
     if (onAlternateScreen) out += LeaveAlternateScreenSequence();
     if (outputUsesEscapes) {
         out += resetColors;
@@ -50,12 +51,12 @@ std::string RestoreSequence(bool inEscapeString, bool onAlternateScreen, bool ou
     return out;
 }
 
-std::string ResumeSequence(bool inEscapeString, bool onAlternateScreen) {
+std::string ResumeSequence(std::string_view outside, bool onAlternateScreen) {
     std::string out;
     if (onAlternateScreen) {
         out += enterAlternateScreen;
         out += hideCursor;
     }
-    if (inEscapeString) out += privacyMessageBegin;
+    out += outside;
     return out;
 }

@@ -78,21 +78,37 @@ inline constexpr std::string_view kittyGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t
 inline constexpr std::string_view cellSizeQuery = "\x1b[16t";           // cell size in pixels
 inline constexpr std::string_view sixelGeometryQuery = "\x1b[?2;4;0S";  // largest Sixel picture
 inline constexpr std::string_view deviceAttributesQuery = "\x1b[c";     // answered by all
+// Answered by every terminal with statusReportOk; through a multiplexer it comes after all the
+// other answers of the terminal outside.
+inline constexpr std::string_view statusReportQuery = "\x1b[5n";
+inline constexpr std::string_view statusReportOk = "[0n";  // the reply, after its ESC
+
+// --- Multiplexers --------------------------------------------------------------------------------
+
+// What follows goes on to the terminal outside: tmux's passthrough (every ESC inside doubled)
+// and GNU screen's string, each ended by the string terminator.
+inline constexpr std::string_view tmuxPassthroughBegin = "\x1bPtmux;";
+inline constexpr std::string_view screenPassthroughBegin = "\x1bP";
+// The multiplexer reports the pane's focus changes: ESC [ I when it comes into view.
+inline constexpr std::string_view focusReportsOn = "\x1b[?1004h";
+inline constexpr std::string_view focusReportsOff = "\x1b[?1004l";
+inline constexpr std::string_view focusInReply = "[I";
 
 // --- The terminal as the program found it ------------------------------------------------------
 
-// What puts the terminal back: an unfinished escape string ended, the alternate screen left
+// What puts the terminal back: an unfinished escape string ended (its cancel given, as it is
+// wrapped for a multiplexer), what the program changed outside (outside: the terminal beyond a
+// multiplexer, focus reports), the alternate screen left
 // with colours and cursor restored, and (where the output takes escapes at all) colours reset,
 // the cursor shown and the screen erased below the cursor in those colours, so that the shell
 // goes on on a clean area just below the last line the program wrote, which stays. The signal
 // handlers write what this gave last; the normal way out writes it directly.
-std::string RestoreSequence(bool inEscapeString, bool onAlternateScreen, bool outputUsesEscapes);
+std::string RestoreSequence(std::string_view cancel, std::string_view outside,
+                            bool onAlternateScreen, bool outputUsesEscapes);
 // What takes the terminal again after a stop: the alternate screen where the graph was shown,
-// cursor hidden, and the rest of a picture that was being written when the stop came sent into
-// a privacy message, which terminals read to its terminator (the picture's own) and show
-// nothing of. The graph is then drawn afresh.
-std::string ResumeSequence(bool inEscapeString, bool onAlternateScreen);
-inline constexpr std::string_view privacyMessageBegin = "\x1b^";
+// cursor hidden, and what the program had changed outside. The rest of a picture that was being
+// written when the stop came is not written; the graph is then drawn afresh.
+std::string ResumeSequence(std::string_view outside, bool onAlternateScreen);
 // Back from the alternate screen.
 std::string LeaveAlternateScreenSequence();
 // To the alternate screen, cursor hidden, cleared.

@@ -2,6 +2,7 @@
 #include "platform/key_wait.h"
 
 #include "platform/display.h"
+#include "platform/escapes.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 
@@ -11,7 +12,14 @@ bool KeyPressed() {
     EnterRawMode();
     Key key;
     while (ReadEvent(key, 50)) {
-        if (key.kind == KeyKind::Reply) continue;
+        if (key.kind == KeyKind::Reply) {
+            // The multiplexer may have drawn over the picture while the pane was out of view.
+            if (key.sequence == focusInReply && RedrawsOnFocus()) {
+                PresentScreenAgain();
+                return false;
+            }
+            continue;
+        }
         if (key.kind == KeyKind::Continued) {
             // Back from a stop, on a screen the shell may have written over.
             PresentScreenAgain();

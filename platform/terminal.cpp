@@ -2,11 +2,14 @@
 // restore on every way out.
 #include "platform/terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/escapes.h"
 #include "platform/signal_state.h"
@@ -15,12 +18,15 @@
 
 TerminalState terminalState;
 
-char restoreBytes[64];
+// Kept ready for the signal handlers, which may not build them themselves.
+char restoreBytes[restoreBytesCapacity];
 volatile sig_atomic_t restoreLength = 0;
-char resumeBytes[32];
+char resumeBytes[resumeBytesCapacity];
 volatile sig_atomic_t resumeLength = 0;
 volatile sig_atomic_t lineOpen = 0;
 volatile sig_atomic_t endLeftToProgram = 0;
+volatile sig_atomic_t stringOpen = 0;
+volatile sig_atomic_t stringCut = 0;
 
 namespace {
 
@@ -29,16 +35,24 @@ ExitHook exitHook = nullptr;
 
 TerminalState& state = terminalState;
 
-void Keep(const std::string& bytes, char* kept, volatile sig_atomic_t& length) {
+void Keep(const std::string& bytes, char* kept, size_t capacity, volatile sig_atomic_t& length) {
     length = 0;
-    std::memcpy(kept, bytes.data(), bytes.size());
-    length = static_cast<sig_atomic_t>(bytes.size());
+    const size_t size = std::min(bytes.size(), capacity);
+    std::memcpy(kept, bytes.data(), size);
+    length = static_cast<sig_atomic_t>(size);
+}
+
+std::string Restore() {
+    const std::string cancel =
+        state.inEscapeString ? CancelWrappedString(state.stringWrapping) : std::string();
+    return RestoreSequence(cancel, state.outsideRestore, state.alternate, OutputUsesEscapes());
 }
 
 void PrepareRestoreBytes() {
-    Keep(RestoreSequence(state.inEscapeString, state.alternate, OutputUsesEscapes()), restoreBytes,
-         restoreLength);
-    Keep(ResumeSequence(state.inEscapeString, state.alternate), resumeBytes, resumeLength);
+    stringOpen = state.inEscapeString;
+    Keep(Restore(), restoreBytes, sizeof restoreBytes, restoreLength);
+    Keep(ResumeSequence(state.outsideResume, state.alternate), resumeBytes, sizeof resumeBytes,
+         resumeLength);
 }
 
 // Output that does not follow the text on the normal screen's line, such as the switches of
@@ -164,8 +178,9 @@ void LeaveAlternateScreen() {
     PrepareRestoreBytes();
 }
 
-void BeginEscapeString() {
+void BeginEscapeString(Passthrough wrapping) {
     state.inEscapeString = true;
+    state.stringWrapping = wrapping;
     PrepareRestoreBytes();
 }
 
@@ -174,13 +189,21 @@ void EndEscapeString() {
     PrepareRestoreBytes();
 }
 
+void SetOutsideRestore(std::string_view restore, std::string_view resume) {
+    state.outsideRestore = restore;
+    state.outsideResume = resume;
+    PrepareRestoreBytes();
+}
+
 void RestoreTerminal() {
     // The same bytes as the signal handlers write.
-    WriteControl(RestoreSequence(state.inEscapeString, state.alternate, OutputUsesEscapes()));
+    WriteControl(Restore());
     if (lineOpen) WriteControl("\r\n");
     lineOpen = 0;
     state.inEscapeString = false;
     state.alternate = false;
+    state.outsideRestore.clear();
+    state.outsideResume.clear();
     FlushOutput();
     RunEndTask();
     LeaveRawMode();
@@ -196,9 +219,16 @@ void SetEndTask(EndTask task) {
     endLeftToProgram = task != nullptr;
 }
 
+void SayAtTheEnd(std::string_view line) {
+    state.endLines.emplace_back(line);
+}
+
 void EndProgram(int exitCode) {
     if (!state.outputBroken) {
         RestoreTerminal();
+        std::vector<std::string> lines;
+        lines.swap(state.endLines);
+        for (const std::string& line : lines) WriteErrorLine(line);
     } else {
         RunEndTask();
         LeaveRawMode();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pictures/passthrough.h"
 #include "platform/pictures/window_size.h"
 
 class TerminalBackend {
@@ -38,6 +39,14 @@ class TerminalBackend {
     // The signal that ends the program and came while an end task was set (SetEndTask), once;
     // 0 if none came. The key reader ends the program by it.
     virtual int TakeEndSignal() { return 0; }
+    // Runs a program found on the PATH with these arguments (argv[0] its name, nullptr at the
+    // end), without a shell and with no input, for at most a second; true with its standard
+    // output when it ended with 0. Systems without such programs say false.
+    virtual bool RunCommand(const char* const argv[], std::string& output) {
+        (void)argv;
+        (void)output;
+        return false;
+    }
 };
 
 // The backend in use; the real terminal unless a test installed another one.
@@ -69,9 +78,15 @@ void LeaveRawMode();
 void EnterAlternateScreen();
 void LeaveAlternateScreen();
 
-// Marks that an escape string (a picture) is being written, so that an interrupt can close it.
-void BeginEscapeString();
+// Marks that an escape string (a picture), wrapped so for a multiplexer, is being written, so
+// that an interrupt can close it; a stop that cuts it keeps the rest of it from being written.
+void BeginEscapeString(Passthrough wrapping = Passthrough::None);
 void EndEscapeString();
+
+// What puts back what the program changed beyond the screen it draws on (a picture in the
+// terminal outside a multiplexer, the multiplexer's focus reports), written on every way out
+// before the alternate screen is left, and what takes it again after a stop. Empty: nothing.
+void SetOutsideRestore(std::string_view restore, std::string_view resume);
 
 // Puts the terminal back as the program found it: ends an unfinished escape string, shows the
 // cursor, leaves the alternate screen, resets colours, erases the text screen below the cursor,
@@ -79,7 +94,11 @@ void EndEscapeString();
 // writes. Safe to call twice.
 void RestoreTerminal();
 
-// Restores the terminal, flushes and ends the program.
+// A line for the standard error stream when the program ends by its own way out, after the
+// terminal is put back, where the shell keeps it in view.
+void SayAtTheEnd(std::string_view line);
+
+// Restores the terminal, flushes, says the lines kept for the end and ends the program.
 [[noreturn]] void EndProgram(int exitCode);
 
 // Run once on the way out, after the screen is put back and before raw mode is left, so that

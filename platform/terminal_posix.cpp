@@ -3,13 +3,19 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/system_terminal.h"
+
+extern char** environ;
 
 namespace {
 
@@ -58,6 +64,7 @@ void PutTerminalBack() {
     bool putBack = false;
     if (MayTouch(STDOUT_FILENO)) {
         WriteAll(restoreBytes, static_cast<size_t>(restoreLength));
+        if (stringOpen) stringCut = 1;
         if (lineOpen) WriteAll("\r\n", 2);
         putBack = true;
     }
@@ -147,6 +154,70 @@ bool IgnoredAtStart(int signal) {
     return now.sa_handler == SIG_IGN;
 }
 
+// --- Programs the terminal layer asks ---------------------------------------------------------
+
+constexpr int commandTimeoutMs = 1000;
+
+bool RunProgram(const char* const argv[], std::string& output) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The child starts with every signal at its default and none blocked, whatever the program
+    // ignores or blocks itself.
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawnp(&child, argv[0], &files, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return false;
+    }
+    output.clear();
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool ended = false;
+    for (;;) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long spent =
+            (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (spent >= commandTimeoutMs) break;
+        pollfd in{pipeEnds[0], POLLIN, 0};
+        const int ready = poll(&in, 1, static_cast<int>(commandTimeoutMs - spent));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char buffer[512];
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
+        if (output.size() < 4096) output.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    // A program that takes too long is not waited for.
+    if (!ended) kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // --- The real terminal -------------------------------------------------------------------------
 
 class PosixTerminal : public TerminalBackend {
@@ -160,7 +231,11 @@ class PosixTerminal : public TerminalBackend {
         // A job in the background waits to be brought to the foreground before it writes, as
         // the terminal's tostop setting would have it.
         if (stopsHandled && !MayTouch(STDOUT_FILENO)) raise(SIGTTOU);
+        stringCut = 0;
         while (length > 0) {
+            // The terminal was put back in the middle of a picture, whose rest would now come
+            // out as text; the picture is drawn afresh after the continue.
+            if (stringCut) return true;
             ssize_t n = write(STDOUT_FILENO, data, length);
             if (n > 0) {
                 data += n;
@@ -246,6 +321,10 @@ class PosixTerminal : public TerminalBackend {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
+
+    bool RunCommand(const char* const argv[], std::string& output) override {
+        return RunProgram(argv, output);
     }
 
   private:

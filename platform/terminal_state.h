@@ -3,11 +3,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/pictures/passthrough.h"
 
 struct TerminalState {
     bool raw = false;
     bool alternate = false;
     bool inEscapeString = false;
+    Passthrough stringWrapping = Passthrough::None;
+    std::string outsideRestore;
+    std::string outsideResume;
+    std::vector<std::string> endLines;  // said when the program ends (SayAtTheEnd)
     bool outputBroken = false;
     int outputIsTerminal = -1;  // -1 not yet asked
     int inputIsTerminal = -1;

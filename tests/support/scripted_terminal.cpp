@@ -47,6 +47,14 @@ bool ScriptedTerminal::GetWindowSize(WindowSize& size) {
     return true;
 }
 
+bool ScriptedTerminal::RunCommand(const char* const argv[], std::string& commandOutput) {
+    std::vector<std::string> arguments;
+    for (const char* const* argument = argv; *argument != nullptr; ++argument)
+        arguments.emplace_back(*argument);
+    commandsRun.push_back(arguments);
+    return commandRunner && commandRunner(arguments, commandOutput);
+}
+
 bool ScriptedTerminal::TakeResize() {
     bool was = resizePending;
     resizePending = false;

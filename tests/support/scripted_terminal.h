@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/terminal.h"
 #include "tests/support/program_ended.h"
@@ -31,6 +32,10 @@ class ScriptedTerminal : public TerminalBackend {
     size_t writtenBeforeRaw = std::string::npos;
     // When the script runs out: the end of input, or a terminal that stays silent.
     bool endWhenEmpty = true;
+    // Answers the programs the program runs (RunCommand), by their arguments; each run is
+    // recorded in commandsRun. Without it no program can be run.
+    std::function<bool(const std::vector<std::string>& argv, std::string& output)> commandRunner;
+    std::vector<std::vector<std::string>> commandsRun;
     // Sees every write; may queue replies as a terminal would.
     std::function<void(const std::string& written, ScriptedTerminal& terminal)> responder;
 
@@ -50,6 +55,7 @@ class ScriptedTerminal : public TerminalBackend {
     }
     bool TakeResize() override;
     long long NowMs() override { return clock; }
+    bool RunCommand(const char* const argv[], std::string& output) override;
 };
 
 // Installs a scripted terminal for one test with a fresh run (ResetRunState) and puts the real one
