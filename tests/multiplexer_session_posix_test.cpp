@@ -1,0 +1,378 @@
+// The built program in tmux, whose client runs on a pseudo-terminal this test holds as the
+// terminal outside: it answers as xterm with Sixel or as kitty would and reads what tmux passes
+// on. The graph arrives there whole, over the pane; the pane's title and tmux's options are as
+// they were after every way out; with passthrough off only text and the one line come.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/pictures/framebuffer.h"
+#include "platform/screen/multiplexer.h"
+#include "plot/plot.h"
+#include "tests/support/child_program.h"
+#include "tests/support/drawn_graph.h"
+#include "tests/support/kitty_decode.h"
+#include "tests/support/sixel_decode.h"
+
+extern char** environ;
+
+namespace {
+
+enum class Outer { XtermSixel, Kitty };
+
+// The replies of the terminal outside to what reaches it, in the order asked.
+std::string AnswerOf(Outer outer, const std::string& query) {
+    const bool kitty = outer == Outer::Kitty;
+    if (query == "\x1b[c") return kitty ? "\x1b[?62;c" : "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+    if (query == "\x1b[>c") return kitty ? "\x1b[>1;4000;29c" : "\x1b[>41;379;0c";
+    if (query == "\x1b[>q") return kitty ? "\x1bP>|kitty(0.26.5)\x1b\\" : "\x1bP>|XTerm(379)\x1b\\";
+    if (query == "\x1b[5n") return "\x1b[0n";
+    if (query == "\x1b[16t") return "\x1b[6;20;10t";
+    if (query == "\x1b[?2;4;0S") return kitty ? "" : "\x1b[?2;0;1000;1000S";
+    if (query.rfind("\x1b_Gi=31", 0) == 0) return kitty ? "\x1b_Gi=31;OK\x1b\\" : "";
+    return "";
+}
+
+const char* const queries[] = {"\x1b[c",   "\x1b[>c",      "\x1b[>q",   "\x1b[5n",
+                               "\x1b[16t", "\x1b[?2;4;0S", "\x1b_Gi=31"};
+
+// Runs a program with these arguments and gives its standard output.
+std::string Output(const std::vector<std::string>& arguments) {
+    int out[2];
+    if (pipe(out) != 0) return "";
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return text;
+}
+
+class TmuxSession : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (Output({"tmux", "-V"}).rfind("tmux ", 0) != 0) GTEST_SKIP() << "no tmux";
+        folder = MakeTemporaryFolder("krivka-tmux");
+        ASSERT_FALSE(folder.empty());
+        socket = folder + "/socket";
+    }
+
+    void TearDown() override {
+        if (!socket.empty()) Output({"tmux", "-S", socket, "kill-server"});
+        if (outer >= 0) close(outer);
+        if (client > 0) {
+            kill(client, SIGKILL);
+            waitpid(client, nullptr, 0);
+        }
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+
+    // tmux's client on a terminal of 80x26 cells of 10x20 pixels that this test holds; the pane
+    // runs the program in the source folder, then keeps the pane open.
+    void Start(Outer kind, bool passthrough, const std::string& display = "") {
+        outerKind = kind;
+        std::ofstream(folder + "/tmux.conf")
+            << "set -g allow-passthrough " << (passthrough ? "on" : "off") << "\n"
+            << "set -g focus-events on\n";
+        std::ofstream(folder + "/pane.sh")
+            << "cd '" << KRIVKA_SOURCE_DIR
+            << "'\n"
+            // Ctrl-C and Ctrl-\ reach the whole pane: the shell waits them out, the program gets
+            // them at their default.
+            << "trap : INT QUIT\n"
+            << (display.empty() ? "" : "export KRIVKA_DISPLAY=" + display + "\n") << "'"
+            << KRIVKA_BINARY << "' 2>'" << folder << "/errors'\n"
+            << "echo $? >'" << folder << "/exit'\n"
+            << "exec sleep 60\n";
+        outer = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(outer, 0);
+        ASSERT_EQ(grantpt(outer), 0);
+        ASSERT_EQ(unlockpt(outer), 0);
+        const std::string terminalName = ptsname(outer);
+        const std::string term = kind == Outer::Kitty ? "TERM=xterm-kitty" : "TERM=xterm-256color";
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string entry = *variable;
+            if (entry.rfind("TMUX", 0) == 0 || entry.rfind("STY=", 0) == 0 ||
+                entry.rfind("TERM=", 0) == 0 || entry.rfind("KRIVKA_", 0) == 0)
+                continue;
+            environment.push_back(entry);
+        }
+        environment.push_back(term);
+        environment.push_back("LC_ALL=C.UTF-8");
+        const std::vector<std::string> arguments = {"tmux",
+                                                    "-S",
+                                                    socket,
+                                                    "-f",
+                                                    folder + "/tmux.conf",
+                                                    "new-session",
+                                                    "sh",
+                                                    folder + "/pane.sh"};
+        client = fork();
+        if (client == 0) {
+            setsid();
+            const int tty = open(terminalName.c_str(), O_RDWR);
+            if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) _exit(120);
+            winsize size{};
+            size.ws_col = 80;
+            size.ws_row = 26;
+            size.ws_xpixel = 800;
+            size.ws_ypixel = 520;
+            ioctl(tty, TIOCSWINSZ, &size);
+            for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(tty, fd);
+            std::vector<char*> argv, envp;
+            for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            for (std::string& e : environment) envp.push_back(e.data());
+            envp.push_back(nullptr);
+            execvpe("tmux", argv.data(), envp.data());
+            _exit(127);
+        }
+        ASSERT_TRUE(WaitForPane("f(x):="));
+        titleBefore = Pane("#{pane_title}");
+        optionsBefore = Options();
+    }
+
+    // Reads what tmux sends to the terminal outside for waitMs, answering its queries.
+    void Pump(int waitMs) {
+        const long long end = NowMs() + waitMs;
+        for (long long now = NowMs(); now < end; now = NowMs()) {
+            pollfd in{outer, POLLIN, 0};
+            if (poll(&in, 1, static_cast<int>(end - now)) <= 0) continue;
+            char buffer[65536];
+            const ssize_t n = read(outer, buffer, sizeof buffer);
+            if (n <= 0) return;
+            received.append(buffer, static_cast<size_t>(n));
+            for (;;) {
+                size_t first = std::string::npos;
+                std::string found;
+                for (const char* query : queries) {
+                    const size_t at = received.find(query, answeredUpTo);
+                    if (at < first) {
+                        first = at;
+                        found = query;
+                    }
+                }
+                if (first == std::string::npos) break;
+                answeredUpTo = first + found.size();
+                const std::string reply = AnswerOf(outerKind, found);
+                if (!reply.empty() && write(outer, reply.data(), reply.size()) < 0) return;
+            }
+        }
+    }
+
+    void Type(const std::string& keys) {
+        ASSERT_EQ(write(outer, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    std::string Pane(const std::string& format) {
+        std::string text = Output({"tmux", "-S", socket, "display-message", "-p", format});
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+
+    std::string Options() {
+        return Output({"tmux", "-S", socket, "show-options", "-g"}) +
+               Output({"tmux", "-S", socket, "show-options", "-p"}) +
+               Output({"tmux", "-S", socket, "show-options", "-s"}) +
+               Output({"tmux", "-S", socket, "show-window-options"});
+    }
+
+    bool WaitForPane(const std::string& text) {
+        for (int i = 0; i < 100; ++i) {
+            Pump(100);
+            if (Output({"tmux", "-S", socket, "capture-pane", "-p"}).find(text) !=
+                std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    // The program's exit code, once it ended; -1 if it did not within the deadline.
+    int ExitCode() {
+        for (int i = 0; i < 100; ++i) {
+            Pump(100);
+            std::ifstream file(folder + "/exit");
+            int code = -1;
+            if (file >> code) return code;
+        }
+        return -1;
+    }
+
+    std::string Errors() {
+        std::ifstream file(folder + "/errors");
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    void ExpectPaneAsFound() {
+        EXPECT_EQ(Pane("#{pane_title}"), titleBefore);
+        EXPECT_EQ(Options(), optionsBefore);
+        EXPECT_EQ(Pane("#{alternate_on}"), "0");
+        EXPECT_EQ(Pane("#{cursor_flag}"), "1");
+    }
+
+    std::string folder;
+    std::string socket;
+    int outer = -1;
+    pid_t client = -1;
+    Outer outerKind = Outer::XtermSixel;
+    std::string received;
+    size_t answeredUpTo = 0;
+    std::string titleBefore;
+    std::string optionsBefore;
+};
+
+// The bytes from the first occurrence of begin to the end that follows it, both included.
+std::string Between(const std::string& text, const std::string& begin, const std::string& end,
+                    size_t from = 0) {
+    const size_t start = text.find(begin, from);
+    if (start == std::string::npos) return "";
+    const size_t stop = text.find(end, start + begin.size());
+    if (stop == std::string::npos) return "";
+    return text.substr(start, stop + end.size() - start);
+}
+
+std::string Problem(const Framebuffer& shown, const Framebuffer& screen) {
+    if (shown.width != screen.width || shown.height != screen.height)
+        return std::to_string(shown.width) + "x" + std::to_string(shown.height);
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            if (shown.At(x, y) != screen.At(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+        }
+    }
+    return "";
+}
+
+TEST_F(TmuxSession, XtermOutsideGetsTheGraphAsSixelWhole) {
+    if (!CanDecodeSixel()) GTEST_SKIP() << "no libsixel";
+    Start(Outer::XtermSixel, true);
+    const size_t before = received.size();
+    Type("sin(x)\r");
+    Pump(1500);
+    const std::string sixel = Between(received, "\x1bP0;0;0q", "\x1b\\", before);
+    ASSERT_FALSE(sixel.empty()) << "no Sixel picture reached the terminal outside";
+    // Placed at the pane's first cell: tmux does not put the cursor there for a passthrough.
+    const size_t at = received.find(sixel, before);
+    EXPECT_EQ(received.rfind("\x1b[1;1H", at), at - 6);
+    Framebuffer shown;
+    ASSERT_EQ(DecodeSixelPicture(sixel, shown), "");
+    EXPECT_EQ(Problem(shown, DrawGraph("sin(x)", 16).pixels), "");
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):="));
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    ExpectPaneAsFound();
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(TmuxSession, KittyOutsideGetsTheGraphAsAKittyPictureDeletedAtTheEnd) {
+    Start(Outer::Kitty, true);
+    const size_t before = received.size();
+    Type("sin(x)\r");
+    Pump(1500);
+    const size_t start = received.find("\x1b_Ga=T", before);
+    ASSERT_NE(start, std::string::npos) << "no kitty picture reached the terminal outside";
+    const std::string picture = Between(received, "\x1b_Ga=T", "m=0;", before);
+    const size_t last = received.find("\x1b\\", start + picture.size());
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(received.rfind("\x1b[1;1H", start), start - 6);
+    Framebuffer shown;
+    ASSERT_EQ(DecodeKittyPicture("\x1b[H" + received.substr(start, last + 2 - start), shown), "");
+    EXPECT_EQ(Problem(shown, DrawGraph("sin(x)", 16).pixels), "");
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):="));
+    const std::string deleted = "\x1b_Ga=d,d=i,i=4247,q=2\x1b\\";
+    EXPECT_NE(received.find(deleted, last), std::string::npos);
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    ExpectPaneAsFound();
+}
+
+struct WayOut {
+    const char* name;
+    const char* keys;  // typed while the graph is shown
+    int signal;        // sent to the program instead, where not 0
+    int exitCode;
+};
+
+class TmuxWayOut : public TmuxSession, public testing::WithParamInterface<WayOut> {};
+
+// Every way out while a kitty picture is shown outside: it is deleted there, and the pane is as
+// found.
+TEST_P(TmuxWayOut, LeavesThePaneAndTheTerminalOutsideAsFound) {
+    Start(Outer::Kitty, true);
+    const size_t before = received.size();
+    Type("sin(x)\r");
+    Pump(1500);
+    const size_t shown = received.find("\x1b_Ga=T", before);
+    ASSERT_NE(shown, std::string::npos);
+    if (GetParam().signal != 0) {
+        const std::string pid = Pane("#{pane_pid}");
+        // The pane runs sh, whose one child is the program.
+        const std::string child = Output({"pgrep", "-P", pid, "krivka"});
+        ASSERT_FALSE(child.empty());
+        kill(std::atoi(child.c_str()), GetParam().signal);
+    } else {
+        Type(GetParam().keys);
+    }
+    EXPECT_EQ(ExitCode(), GetParam().exitCode);
+    EXPECT_NE(received.find("\x1b_Ga=d,d=i,i=4247,q=2\x1b\\", shown), std::string::npos);
+    ExpectPaneAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TmuxWayOut,
+    testing::Values(WayOut{"enter_then_empty_line", " \r", 0, 0}, WayOut{"ctrl_c", "\x03", 0, 130},
+                    WayOut{"ctrl_backslash", "\x1c", 0, 131}, WayOut{"end_of_input", " \x04", 0, 0},
+                    WayOut{"hang_up", "", SIGHUP, 129}, WayOut{"terminate", "", SIGTERM, 143},
+                    WayOut{"segmentation_fault", "", SIGSEGV, 139}),
+    [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+TEST_F(TmuxSession, PassthroughOffGivesBrailleAndTheOneLine) {
+    Start(Outer::Kitty, false);
+    const size_t before = received.size();
+    Type("sin(x)\r");
+    Pump(1500);
+    EXPECT_EQ(received.find("\x1b_G", before), std::string::npos);
+    EXPECT_EQ(received.find("\x1bP0;0;0q", before), std::string::npos);
+    EXPECT_NE(Output({"tmux", "-S", socket, "capture-pane", "-p"}).find("\xe2\xa0"),
+              std::string::npos);
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):="));
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    EXPECT_EQ(Errors(), std::string(passthroughOffLine) + "\n");
+    ExpectPaneAsFound();
+}
+
+}  // namespace
