@@ -1,6 +1,6 @@
-// The pixel pictures of the graph of sin(x): Sixel and kitty, at factor 1, at factor 2 and
-// reduced into an 80x24 xterm. The counter "bytes" is what goes to the terminal. Where libsixel
-// is linked, its encoder on the same indexed picture is the baseline.
+// The pixel pictures of the graph of sin(x): Sixel and kitty, at factor 1, at factor 2 (kitty
+// also at factor 4) and reduced into an 80x24 xterm. The counter "bytes" is what goes to the
+// terminal. Where libsixel is linked, its encoder on the same indexed picture is the baseline.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -29,11 +29,13 @@ struct Window {
 };
 
 // No window gives factor 1; 200x60 cells of 10x20 give kitty factor 2 (Sixel stays at
-// factor 1 there, under xterm's 1000x1000); 80x24 cells of 6x13 reduce to 399x299.
+// factor 1 there, under xterm's 1000x1000) and 260x98 factor 4; 80x24 cells of 6x13 reduce to
+// 399x299.
 const Window windows[] = {
     {"factor1", {}, 10, 20},
     {"factor2", {200, 60, 2000, 1200}, 10, 20},
     {"xterm80x24", {80, 24, 484, 316}, 6, 13},
+    {"factor4", {260, 98, 2600, 1960}, 10, 20},
 };
 
 void BM_SixelPicture(benchmark::State& state, const Window& window) {
@@ -120,6 +122,7 @@ BENCHMARK_CAPTURE(BM_SixelPicture, xterm80x24, windows[2])->Unit(benchmark::kMic
 BENCHMARK(BM_EncodeSixel)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_KittyPicture, factor1, windows[0])->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_KittyPicture, factor2, windows[1])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KittyPicture, factor4, windows[3])->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_KittyPicture, xterm80x24, windows[2])->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -290,6 +290,34 @@ TEST_F(KittyGraph, ReducedIntoAFortyByTwelveWindowShowsWholeLabelsOnTheirTicks) 
     EXPECT_GE(yLabels, 12);
 }
 
+// Enlarged by 2, 3 and 4, the PNG written from the screen decodes to every pixel of the screen
+// repeated, for a graph and for noise in all 16 colours, which leaves no row like the one above.
+TEST(KittyPicture, EnlargedDecodesToTheScreenRepeated) {
+    struct Case {
+        int columns, rows, factor;
+    };
+    const Case cases[] = {{200, 60, 2}, {200, 80, 3}, {260, 98, 4}};
+    const Framebuffer screens[] = {DrawGraph("tan x", 16).pixels, NoiseScreen()};
+    for (const Framebuffer& screen : screens) {
+        for (const Case& c : cases) {
+            Framebuffer shown;
+            ASSERT_EQ(
+                DecodeKittyPicture(KittyPicture(screen, {c.columns, c.rows, 0, 0}, 10, 20), shown),
+                "")
+                << "factor " << c.factor;
+            ASSERT_EQ(shown.width, 640 * c.factor);
+            ASSERT_EQ(shown.height, 480 * c.factor);
+            long wrong = 0;
+            for (int y = 0; y < shown.height; ++y) {
+                for (int x = 0; x < shown.width; ++x) {
+                    wrong += shown.At(x, y) != screen.At(x / c.factor, y / c.factor);
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "factor " << c.factor;
+        }
+    }
+}
+
 // Enlarged, the curve still covers the label it was drawn over: the graph of 15 makes the top
 // two rows of the doubled picture white from edge to edge.
 TEST_F(KittyGraph, EnlargedShowsTheCurveOverTheLabels) {

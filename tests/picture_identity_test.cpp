@@ -175,6 +175,30 @@ TEST(PictureIdentity, PngHoldsTheOldRowsAndPalette) {
     }
 }
 
+// Enlarged from the screen itself, each row written once and repeated as filter Up, the PNG
+// still holds the rows, header and palette of the old encoder's PNG of the enlarged picture.
+TEST(PictureIdentity, EnlargedPngHoldsTheOldRowsAndPalette) {
+    for (const Screen& screen : TheScreens()) {
+        for (int factor : {2, 3, 4}) {
+            const Framebuffer picture = ScalePicture(
+                screen.pixels, {screen.pixels.width * factor, screen.pixels.height * factor});
+            const std::string where = screen.name + " at factor " + std::to_string(factor);
+            const std::string mine = EncodePng(screen.pixels, factor);
+            const std::string old = reference::EncodePng(picture);
+            ASSERT_GT(mine.size(), 8u) << where;
+            ASSERT_EQ(mine.compare(0, 8, old, 0, 8), 0) << where;
+            std::string myHeader, myColors, oldHeader, oldColors;
+            const std::vector<uint8_t> myRows = RowsOf(mine, myHeader, myColors);
+            const std::vector<uint8_t> oldRows = RowsOf(old, oldHeader, oldColors);
+            EXPECT_EQ(myHeader, oldHeader) << where;
+            EXPECT_EQ(myColors, oldColors) << where;
+            ASSERT_FALSE(oldRows.empty()) << where;
+            EXPECT_TRUE(myRows == oldRows) << where;
+            EXPECT_EQ(mine.compare(mine.size() - 12, 12, old, old.size() - 12, 12), 0) << where;
+        }
+    }
+}
+
 // The kitty escapes around the PNG, as they were built from the whole base64 text.
 std::string OldKittyFrame(const std::string& png) {
     const std::string payload = Base64Encode(png);
@@ -202,9 +226,13 @@ TEST(PictureIdentity, WholePicturesAreTheOldOnes) {
         for (const Window& window : windows) {
             const PictureSize kittySize =
                 FitPicture(640, 480, window.size, window.cellWidth, window.cellHeight, 0);
-            const Framebuffer kittyPixels = ScalePicture(screen.pixels, kittySize);
+            // Enlarged, the PNG is the one written from the screen, whose rows the test above
+            // compares with the old ones.
+            const int factor = kittySize.width / 640;
+            const std::string png = factor > 1 ? EncodePng(screen.pixels, factor)
+                                               : EncodePng(ScalePicture(screen.pixels, kittySize));
             EXPECT_EQ(KittyPicture(screen.pixels, window.size, window.cellWidth, window.cellHeight),
-                      OldKittyFrame(EncodePng(kittyPixels)))
+                      OldKittyFrame(png))
                 << screen.name << " at " << kittySize.width;
             EXPECT_EQ(SixelPicture(screen.pixels, window.size, window.cellWidth, window.cellHeight,
                                    sixelMaxSide),

@@ -25,7 +25,13 @@ std::string KittyPicture(const ScreenLayers& screen, const WindowSize& window, i
                          int cellHeight) {
     PictureSize size =
         FitPicture(screen.pixels.width, screen.pixels.height, window, cellWidth, cellHeight, 0);
-    const std::string png = EncodePng(ScreenAtSize(screen, size));
+    // Enlarged by a whole factor, the picture is the screen's pixels repeated, which the encoder
+    // writes from the screen itself.
+    const int factor = size.width / std::max(screen.pixels.width, 1);
+    const bool whole = factor >= 2 && size.width == screen.pixels.width * factor &&
+                       size.height == screen.pixels.height * factor;
+    const std::string png =
+        whole ? EncodePng(screen.pixels, factor) : EncodePng(ScreenAtSize(screen, size));
     if (png.empty()) return {};
 
     std::string out(cursorHome);

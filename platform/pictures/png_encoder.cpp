@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pictures/picture_size.h"
+#include "platform/pictures/row_deflate.h"
 #include "platform/pictures/used_colors.h"
 
 namespace {
@@ -86,6 +88,41 @@ void PackRows(const Framebuffer& picture, const UsedColorTable& colors, uint8_t*
     }
 }
 
+// The rows of the screen enlarged by factor across, each after filter byte 0, into raw, which is
+// all 0: each pixel is written factor times over, and black, index 0 where it is used, is passed
+// over a word at a time as by PackRows.
+template <int depth>
+void PackEnlargedRows(const Framebuffer& screen, int factor, const UsedColorTable& colors,
+                      uint8_t* raw, size_t rowBytes) {
+    constexpr int perByte = 8 / depth;
+    const int width = screen.width;
+    for (int y = 0; y < screen.height; ++y) {
+        uint8_t* row = raw + (rowBytes + 1) * y + 1;
+        const uint8_t* pixels = &screen.pixels[static_cast<size_t>(y) * width];
+        int x = 0;
+        while (x < width) {
+            if (x + 8 <= width) {
+                uint64_t word;
+                std::memcpy(&word, pixels + x, sizeof word);
+                if (word == 0) {
+                    x += 8;
+                    continue;
+                }
+            }
+            const int end = std::min(x + 8, width);
+            for (; x < end; ++x) {
+                const uint8_t value = colors.index[pixels[x] & 15];
+                if (value == 0) continue;
+                const size_t first = static_cast<size_t>(x) * factor;
+                for (size_t at = first; at < first + factor; ++at) {
+                    const int shift = 8 - depth * (static_cast<int>(at % perByte) + 1);
+                    row[at / perByte] |= static_cast<uint8_t>(value << shift);
+                }
+            }
+        }
+    }
+}
+
 // One deflate stream and the buffers of the rows and of their compressed form, kept from one
 // picture to the next: a run of graphs then does not take and give back their memory per graph.
 struct PngWork {
@@ -137,6 +174,34 @@ bool Deflate(const uint8_t* raw, size_t size, size_t rowBytes, size_t pixels, si
     return result == Z_STREAM_END;
 }
 
+// The PNG file around its compressed rows.
+std::string PngFile(int width, int height, int depth, const UsedColorTable& colors,
+                    const uint8_t* compressed, size_t compressedSize) {
+    std::string out;
+    out.reserve(compressedSize + 8 + 4 * 12 + 13 + 16 * 3);
+    out.append("\x89PNG\r\n\x1a\n", 8);
+    uint8_t header[13] = {};
+    const uint32_t sides[2] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    for (int i = 0; i < 8; ++i)
+        header[i] = static_cast<uint8_t>(sides[i / 4] >> (24 - 8 * (i % 4)));
+    header[8] = static_cast<uint8_t>(depth);
+    header[9] = 3;  // colour type: indexed
+    // Compression, filter method and interlace stay 0.
+    AppendChunk(out, "IHDR", header, sizeof header);
+
+    uint8_t entries[16 * 3];
+    for (int i = 0; i < colors.count; ++i) {
+        const Rgb& rgb = palette[colors.color[i]];
+        entries[3 * i] = rgb.red;
+        entries[3 * i + 1] = rgb.green;
+        entries[3 * i + 2] = rgb.blue;
+    }
+    AppendChunk(out, "PLTE", entries, static_cast<size_t>(colors.count) * 3);
+    AppendChunk(out, "IDAT", compressed, compressedSize);
+    AppendChunk(out, "IEND", nullptr, 0);
+    return out;
+}
+
 }  // namespace
 
 std::string EncodePng(const Framebuffer& picture) {
@@ -155,29 +220,28 @@ std::string EncodePng(const Framebuffer& picture) {
     if (!Deflate(raw, rawSize, rowBytes, static_cast<size_t>(picture.width) * picture.height,
                  packedSize))
         return {};
+    return PngFile(picture.width, picture.height, depth, colors, work.packed.data(), packedSize);
+}
 
-    std::string out;
-    out.reserve(packedSize + 8 + 4 * 12 + 13 + 16 * 3);
-    out.append("\x89PNG\r\n\x1a\n", 8);
-    uint8_t header[13] = {};
-    const uint32_t sides[2] = {static_cast<uint32_t>(picture.width),
-                               static_cast<uint32_t>(picture.height)};
-    for (int i = 0; i < 8; ++i)
-        header[i] = static_cast<uint8_t>(sides[i / 4] >> (24 - 8 * (i % 4)));
-    header[8] = static_cast<uint8_t>(depth);
-    header[9] = 3;  // colour type: indexed
-    // Compression, filter method and interlace stay 0.
-    AppendChunk(out, "IHDR", header, sizeof header);
-
-    uint8_t entries[16 * 3];
-    for (int i = 0; i < colors.count; ++i) {
-        const Rgb& rgb = palette[colors.color[i]];
-        entries[3 * i] = rgb.red;
-        entries[3 * i + 1] = rgb.green;
-        entries[3 * i + 2] = rgb.blue;
+std::string EncodePng(const Framebuffer& screen, int factor) {
+    if (factor == 1) return EncodePng(screen);
+    if (screen.width <= 0 || screen.height <= 0 || factor < 1 ||
+        static_cast<long long>(screen.width) * factor > pictureMaxSide ||
+        static_cast<long long>(screen.height) * factor > pictureMaxSide) {
+        return {};
     }
-    AppendChunk(out, "PLTE", entries, static_cast<size_t>(colors.count) * 3);
-    AppendChunk(out, "IDAT", work.packed.data(), packedSize);
-    AppendChunk(out, "IEND", nullptr, 0);
-    return out;
+    const UsedColorTable colors = FindUsedColors(screen);
+    const int depth = BitDepth(colors.count);
+    const int width = screen.width * factor;
+    const size_t rowBytes = (static_cast<size_t>(width) * depth + 7) / 8;
+    const size_t rawSize = (rowBytes + 1) * screen.height;
+    if (work.raw.size() < rawSize) work.raw.resize(rawSize);
+    uint8_t* const raw = work.raw.data();
+    std::memset(raw, 0, rawSize);
+    if (depth == 1) PackEnlargedRows<1>(screen, factor, colors, raw, rowBytes);
+    if (depth == 2) PackEnlargedRows<2>(screen, factor, colors, raw, rowBytes);
+    if (depth == 4) PackEnlargedRows<4>(screen, factor, colors, raw, rowBytes);
+    if (!DeflateRepeatedRows(raw, rowBytes + 1, screen.height, factor, work.packed)) return {};
+    return PngFile(width, screen.height * factor, depth, colors, work.packed.data(),
+                   work.packed.size());
 }
