@@ -139,12 +139,20 @@ size_t RunLengthFrom(const RepeatedRows& s, long long k, size_t i, uint8_t value
     return length;
 }
 
+// How far back along a row a pattern is looked for, in bytes for each step of the factor (a
+// character of a text is 8 pixels, 2 bytes at factor 1 and 2 bits a pixel), and how long its
+// match must be at least, besides its distance's extra bits. On the graphs of the benchmark,
+// 32 and 4 did best of 8 to 64 and 3 to 5.
+constexpr size_t nearBackPerFactor = 32;
+constexpr size_t nearMatch = 4;
+
 // The stream as tokens: at each byte the longer of a run of the byte before it (distance 1) and
 // a copy of the bytes a screen row above (factor rows back, where the window reaches), a run
-// where they tie, as its distance costs no extra bits; a literal where neither reaches minMatch.
-// Strings found further back by a hash, tried as well, made the enlarged graphs larger on the
-// whole (tan x at zoom 16, factor 4: 1.35 times optipng's bytes instead of 1.18): a short match
-// far back costs more bits than the literals it saves.
+// where they tie, as its distance costs no extra bits. Where neither reaches minMatch, a
+// pattern a little way back along the row; else a literal. Strings found further back by a hash,
+// tried instead, made the enlarged graphs larger on the whole (tan x at zoom 16, factor 4: 1.35
+// times optipng's bytes instead of 1.18): a short match far back costs more bits than the
+// literals it saves, and each distance more makes the codes of the others longer.
 void ParseStream(const RepeatedRows& s, size_t aboveDistance, std::vector<Token>& tokens) {
     const bool copies = aboveDistance <= windowSize;
     long long k = 0;
@@ -154,12 +162,27 @@ void ParseStream(const RepeatedRows& s, size_t aboveDistance, std::vector<Token>
         const size_t run = before >= 0 ? RunLengthFrom(s, k, i, static_cast<uint8_t>(before)) : 0;
         const size_t copy = copies && k >= s.factor ? CopyLength(s, k, i) : 0;
         size_t length = std::max(run, copy);
+        size_t distance = run >= copy ? 1 : aboveDistance;
+        if (length < static_cast<size_t>(minMatch) && !s.Repeats(k)) {
+            // A curve that wavers about one row, the digits of a text: only a match that saves
+            // more than its distance's extra bits cost.
+            const uint8_t* row = s.Row(k);
+            const size_t limit = std::min<size_t>(s.rowBytes - i, maxMatch);
+            for (size_t back = 2; back <= nearBackPerFactor * s.factor && back <= i; ++back) {
+                const size_t same = CommonLength(row + i, row + i - back, limit);
+                const size_t worth =
+                    nearMatch + distanceExtra[DistanceCode(static_cast<int>(back))];
+                if (same > length && same >= worth) {
+                    length = same;
+                    distance = back;
+                }
+            }
+        }
         if (length < static_cast<size_t>(minMatch)) {
             tokens.push_back(Token{0, s.At(k, i)});
             length = 1;
         } else {
-            tokens.push_back(Token{static_cast<uint16_t>(length),
-                                   static_cast<uint16_t>(run >= copy ? 1 : aboveDistance)});
+            tokens.push_back(Token{static_cast<uint16_t>(length), static_cast<uint16_t>(distance)});
         }
         // Onwards by length, and the byte before the next one.
         i += length;
