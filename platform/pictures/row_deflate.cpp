@@ -168,7 +168,14 @@ void ParseStream(const RepeatedRows& s, size_t aboveDistance, std::vector<Token>
             // more than its distance's extra bits cost.
             const uint8_t* row = s.Row(k);
             const size_t limit = std::min<size_t>(s.rowBytes - i, maxMatch);
-            for (size_t back = 2; back <= nearBackPerFactor * s.factor && back <= i; ++back) {
+            uint32_t head = 0;
+            if (limit >= nearMatch) std::memcpy(&head, row + i, sizeof head);
+            const size_t farthest = limit >= nearMatch ? nearBackPerFactor * s.factor : 0;
+            for (size_t back = 2; back <= farthest && back <= i; ++back) {
+                // Its first bytes tell most places apart at once.
+                uint32_t there;
+                std::memcpy(&there, row + i - back, sizeof there);
+                if (there != head) continue;
                 const size_t same = CommonLength(row + i, row + i - back, limit);
                 const size_t worth =
                     nearMatch + distanceExtra[DistanceCode(static_cast<int>(back))];
