@@ -83,8 +83,8 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, int 
     }
     const TextStyle style = StyleOf(display.kind);
     if (!inWindow) {
-        return PlainText(
-            MakeTextPicture(screen.lines, screen.texts, plainColumns, plainRows, style));
+        return PlainText(MakeTextPicture(screen.lines, screen.texts, plainColumns, plainRows, style,
+                                         &screen.drawn));
     }
     int columns = 0, rows = 0;
     FitTextPicture(screen.lines.width, screen.lines.height, window.columns, window.rows, cellWidth,

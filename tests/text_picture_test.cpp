@@ -1,6 +1,7 @@
 // Tests of the text pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,49 @@ TEST(TextPicture, AsciiShowsTheShapeOfTheFrame) {
     EXPECT_EQ(picture.At(1, 2).glyph, U'|');
     EXPECT_EQ(picture.At(7, 4).glyph, U' ');
     EXPECT_EQ(picture.At(6, 0).glyph, U'*');
+}
+
+// Where a cell's pixels do not divide evenly, the pixel on the border of two cells is under
+// both, and each shows it.
+TEST(TextPicture, AsciiCellsShareThePixelsOnTheirBorder) {
+    // 10x6 pixels onto 3x2 cells: the cells cover the pixel columns 0-3, 3-6 and 6-9.
+    Framebuffer lines = MakeFramebuffer(10, 6);
+    for (int y = 0; y < 6; ++y) lines.Set(3, y, 7);
+    const TextPicture picture = MakeTextPicture(lines, {}, 3, 2, TextStyle::Ascii);
+    EXPECT_EQ(RowText(picture, 0), "|| ");
+    EXPECT_EQ(RowText(picture, 1), "|| ");
+}
+
+// The rows' lit spans that the screen keeps only spare the looking: the pictures are the same
+// without them, at sizes whose cells divide the screen evenly and at sizes whose cells do not.
+TEST(TextPicture, TheLitSpansChangeNothing) {
+    for (const char* formulaText : {"sin(x)*x", "tan(x)", "1/x"}) {
+        const DrawnGraph graph = DrawGraph(formulaText, 16);
+        RowSpans spans;
+        spans.first.assign(graph.lines.height, graph.lines.width);
+        spans.last.assign(graph.lines.height, -1);
+        for (int y = 0; y < graph.lines.height; ++y) {
+            for (int x = 0; x < graph.lines.width; ++x) {
+                if (graph.lines.At(x, y) == 0) continue;
+                spans.first[y] = std::min(spans.first[y], x);
+                spans.last[y] = std::max(spans.last[y], x);
+            }
+        }
+        const int sizes[][2] = {{80, 24}, {67, 25}, {33, 12}, {100, 37}, {700, 500}};
+        for (TextStyle style : {TextStyle::Braille, TextStyle::Ascii}) {
+            for (const auto& size : sizes) {
+                SCOPED_TRACE(std::string(formulaText) + " at " + std::to_string(size[0]) + "x" +
+                             std::to_string(size[1]));
+                const TextPicture whole =
+                    MakeTextPicture(graph.lines, graph.texts, size[0], size[1], style);
+                const TextPicture spared =
+                    MakeTextPicture(graph.lines, graph.texts, size[0], size[1], style, &spans);
+                EXPECT_EQ(PlainText(spared), PlainText(whole));
+                EXPECT_EQ(TerminalText(spared, 0, 0, 1000, 1000),
+                          TerminalText(whole, 0, 0, 1000, 1000));
+            }
+        }
+    }
 }
 
 TEST(TextPicture, TextsAreCharactersAndNeverOverwriteEachOther) {

@@ -2,8 +2,6 @@
 #include "platform/pictures/framebuffer.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 Framebuffer MakeFramebuffer(int width, int height) {
     Framebuffer picture;
@@ -52,35 +50,15 @@ Framebuffer ResampleKeepingLines(const Framebuffer& source, int width, int heigh
             }
         }
     };
-    // A graph is mostly black: black pixels are passed over eight at a time, and within a word
-    // only its lit bytes are visited.
-    const bool spansKnown = lit != nullptr &&
-                            static_cast<int>(lit->first.size()) == source.height &&
-                            static_cast<int>(lit->last.size()) == source.height;
+    const bool spansKnown = SpansFit(lit, source);
     for (int sy = 0; sy < source.height; ++sy) {
-        const uint8_t* row = source.pixels.data() + static_cast<size_t>(sy) * source.width;
-        int sx = 0;
+        int begin = 0;
         int end = source.width;
         if (spansKnown) {
-            sx = std::max(lit->first[sy], 0);
+            begin = std::max(lit->first[sy], 0);
             end = std::min(lit->last[sy] + 1, source.width);
         }
-        for (; sx + 8 <= end; sx += 8) {
-            uint64_t word;
-            std::memcpy(&word, row + sx, sizeof word);
-            while (word != 0) {
-                const int byte = std::endian::native == std::endian::little
-                                     ? std::countr_zero(word) / 8
-                                     : std::countl_zero(word) / 8;
-                spread(sx + byte, sy, row[sx + byte]);
-                const int shift =
-                    std::endian::native == std::endian::little ? 8 * byte : 56 - 8 * byte;
-                word &= ~(uint64_t{0xFF} << shift);
-            }
-        }
-        for (; sx < end; ++sx) {
-            if (row[sx] != 0) spread(sx, sy, row[sx]);
-        }
+        ForEachLitPixel(source, sy, begin, end, [&](int sx, uint8_t c) { spread(sx, sy, c); });
     }
     return target;
 }

@@ -1,8 +1,10 @@
 // A 16-colour indexed picture, the palette it is shown in, and resampling that keeps thin lines.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 struct Framebuffer {
@@ -59,6 +61,35 @@ struct RowSpans {
     std::vector<int> first;
     std::vector<int> last;
 };
+
+// Calls visit(x, color) for each lit pixel of row y in [begin, end). A graph is mostly black:
+// black pixels are passed over eight at a time, and within a word only its lit bytes are visited.
+template <typename Visit>
+inline void ForEachLitPixel(const Framebuffer& picture, int y, int begin, int end, Visit&& visit) {
+    const uint8_t* row = picture.pixels.data() + static_cast<size_t>(y) * picture.width;
+    int x = begin;
+    for (; x + 8 <= end; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        while (word != 0) {
+            const int byte = std::endian::native == std::endian::little
+                                 ? std::countr_zero(word) / 8
+                                 : std::countl_zero(word) / 8;
+            visit(x + byte, row[x + byte]);
+            const int shift = std::endian::native == std::endian::little ? 8 * byte : 56 - 8 * byte;
+            word &= ~(uint64_t{0xFF} << shift);
+        }
+    }
+    for (; x < end; ++x) {
+        if (row[x] != 0) visit(x, row[x]);
+    }
+}
+
+// Whether lit holds a span for each row of the picture.
+inline bool SpansFit(const RowSpans* lit, const Framebuffer& picture) {
+    return lit != nullptr && static_cast<int>(lit->first.size()) == picture.height &&
+           static_cast<int>(lit->last.size()) == picture.height;
+}
 
 // Scales the picture to width x height. Enlarging repeats pixels; reducing gives each target pixel
 // the brightest of the source pixels it covers, so a one-pixel line never disappears.

@@ -40,74 +40,105 @@ void FillBraille(const Framebuffer& lines, const RowSpans* lit, TextPicture& pic
     }
 }
 
+// What the lit pixels under an ASCII cell tell of its shape, gathered in one pass over them.
+struct CellShape {
+    uint8_t color = 0;      // the brightest
+    bool across = false;    // a pixel row of it lit at least half across, two pixels or more
+    bool twoInRow = false;  // a pixel row of it with two lit pixels or more
+    int left = 0, right = -1, upper = 0, lower = -1;  // the box around them
+};
+
 // A cell of the frame shows its shape: a horizontal line, a vertical one, or where they meet
-// (the ticks, the origin) a cross. Everything else lit is the curve.
-char AsciiGlyph(const Framebuffer& lines, int x0, int x1, int y0, int y1, uint8_t color) {
-    if (color != frameColor) return '*';
+// (the ticks, the origin) a cross. Everything else lit is the curve. columnLit holds the lit
+// pixels of each pixel column of the cell's row of cells.
+char AsciiGlyph(const CellShape& shape, const int* columnLit, int x0, int x1, int height) {
+    if (shape.color != frameColor) return '*';
     const int width = x1 - x0 + 1;
-    const int height = y1 - y0 + 1;
-    bool across = false, down = false, crossing = false;
-    for (int y = y0; y <= y1; ++y) {
-        int lit = 0;
-        for (int x = x0; x <= x1; ++x) lit += lines.At(x, y) != 0;
-        across |= lit * 2 >= width && lit > 1;
-    }
+    bool down = false, twoInColumn = false;
     for (int x = x0; x <= x1; ++x) {
-        int lit = 0;
-        for (int y = y0; y <= y1; ++y) lit += lines.At(x, y) != 0;
-        down |= lit * 2 >= height && lit > 1;
+        down |= columnLit[x] * 2 >= height && columnLit[x] > 1;
+        twoInColumn |= columnLit[x] > 1;
     }
-    if (across) {
-        // A short stroke across the line is a tick.
-        for (int x = x0; x <= x1 && !crossing; ++x) {
-            int lit = 0;
-            for (int y = y0; y <= y1; ++y) lit += lines.At(x, y) != 0;
-            crossing = lit > 1;
-        }
-    } else if (down) {
-        for (int y = y0; y <= y1 && !crossing; ++y) {
-            int lit = 0;
-            for (int x = x0; x <= x1; ++x) lit += lines.At(x, y) != 0;
-            crossing = lit > 1;
-        }
-    }
-    if ((across && down) || crossing) return '+';
-    if (across) return '-';
+    // A short stroke across the line is a tick.
+    const bool crossing = shape.across ? twoInColumn : down && shape.twoInRow;
+    if ((shape.across && down) || crossing) return '+';
+    if (shape.across) return '-';
     if (down) return '|';
-    // A stub, such as the end of a tick: its longer side tells its direction.
-    int left = x1, right = x0, upper = y1, lower = y0;
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            if (lines.At(x, y) == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            upper = std::min(upper, y);
-            lower = std::max(lower, y);
-        }
-    }
-    // Stubs shorter than half the cell both ways (the ends of ticks reaching into a cell) are
-    // noise at this size.
-    if ((right - left + 1) * 2 < width && (lower - upper + 1) * 2 < height) return ' ';
-    if (right - left > lower - upper) return '-';
-    if (lower - upper > right - left) return '|';
+    // A stub, such as the end of a tick: its longer side tells its direction. Stubs shorter
+    // than half the cell both ways (the ends of ticks reaching into a cell) are noise at this
+    // size.
+    const int spanX = shape.right - shape.left;
+    const int spanY = shape.lower - shape.upper;
+    if ((spanX + 1) * 2 < width && (spanY + 1) * 2 < height) return ' ';
+    if (spanX > spanY) return '-';
+    if (spanY > spanX) return '|';
     return '.';
 }
 
-void FillAscii(const Framebuffer& lines, TextPicture& picture) {
+// Each lit pixel is visited once, adding to the cells it falls under (lit, if given, tells where
+// to look); the shapes of the frame's cells follow from the counts.
+void FillAscii(const Framebuffer& lines, const RowSpans* lit, TextPicture& picture) {
+    const int columns = picture.columns;
+    // The pixel columns of each cell column, and the cell columns each pixel column falls under:
+    // a contiguous range, as the covered spans only grow with the cell.
+    std::vector<int> cellLeft(columns), cellRight(columns);
+    std::vector<int> firstCell(lines.width, columns), lastCell(lines.width, -1);
+    for (int column = 0; column < columns; ++column) {
+        CoveredSpan(column, columns, lines.width, cellLeft[column], cellRight[column]);
+        for (int x = cellLeft[column]; x <= cellRight[column]; ++x) {
+            firstCell[x] = std::min(firstCell[x], column);
+            lastCell[x] = std::max(lastCell[x], column);
+        }
+    }
+    const bool spansKnown = SpansFit(lit, lines);
+    std::vector<CellShape> shapes(columns);
+    std::vector<int> rowLit(columns);  // of the pixel row, for the cells in touched
+    std::vector<int> touched;
+    touched.reserve(columns);
+    std::vector<int> columnLit(lines.width);
     for (int row = 0; row < picture.rows; ++row) {
         int y0, y1;
         CoveredSpan(row, picture.rows, lines.height, y0, y1);
-        for (int column = 0; column < picture.columns; ++column) {
-            int x0, x1;
-            CoveredSpan(column, picture.columns, lines.width, x0, x1);
-            uint8_t color = 0;
-            for (int y = y0; y <= y1; ++y) {
-                for (int x = x0; x <= x1; ++x) color = Brighter(color, lines.At(x, y));
+        std::fill(shapes.begin(), shapes.end(), CellShape{});
+        std::fill(columnLit.begin(), columnLit.end(), 0);
+        for (int y = y0; y <= y1; ++y) {
+            int begin = 0, end = lines.width;
+            if (spansKnown) {
+                begin = std::max(lit->first[y], 0);
+                end = std::min(lit->last[y] + 1, lines.width);
             }
-            if (color == 0) continue;
+            touched.clear();
+            ForEachLitPixel(lines, y, begin, end, [&](int x, uint8_t c) {
+                ++columnLit[x];
+                for (int column = firstCell[x]; column <= lastCell[x]; ++column) {
+                    CellShape& shape = shapes[column];
+                    if (shape.right < 0) {
+                        shape.left = shape.right = x;
+                        shape.upper = shape.lower = y;
+                    } else {
+                        shape.left = std::min(shape.left, x);
+                        shape.right = std::max(shape.right, x);
+                        shape.lower = y;
+                    }
+                    shape.color = Brighter(shape.color, c);
+                    if (rowLit[column]++ == 0) touched.push_back(column);
+                }
+            });
+            for (const int column : touched) {
+                const int count = rowLit[column];
+                CellShape& shape = shapes[column];
+                shape.across |= count * 2 >= cellRight[column] - cellLeft[column] + 1 && count > 1;
+                shape.twoInRow |= count > 1;
+                rowLit[column] = 0;
+            }
+        }
+        for (int column = 0; column < columns; ++column) {
+            const CellShape& shape = shapes[column];
+            if (shape.color == 0) continue;
             TextCell& cell = picture.At(column, row);
-            cell.color = color;
-            cell.glyph = static_cast<char32_t>(AsciiGlyph(lines, x0, x1, y0, y1, color));
+            cell.color = shape.color;
+            cell.glyph = static_cast<char32_t>(AsciiGlyph(shape, columnLit.data(), cellLeft[column],
+                                                          cellRight[column], y1 - y0 + 1));
         }
     }
 }
@@ -188,7 +219,7 @@ TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenTe
     if (style == TextStyle::Braille) {
         FillBraille(lines, lit, picture);
     } else {
-        FillAscii(lines, picture);
+        FillAscii(lines, lit, picture);
     }
     // The texts are placed from the middle of the screen outwards: where the axes cross, labels
     // crowd and the origin's 0 has a single free cell by its point, and the first ticks' labels
