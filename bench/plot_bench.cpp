@@ -63,6 +63,33 @@ void BM_TextPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_TextPicture)->Arg(0)->Arg(1)->ArgName("ascii");
 
+// The text picture in the largest window a terminal can report: it stops at its largest size,
+// whose bytes are what a graph writes there.
+void BM_LargestTextPicture(benchmark::State& state) {
+    std::strcpy(formula.text, "sin(x)*x");
+    PlotFormula();
+    OpenMemoryScreen();
+    DrawAxes();
+    DrawCurve(formula);
+    const TextStyle style = state.range(0) == 0 ? TextStyle::Braille : TextStyle::Ascii;
+    int columns = 0, rows = 0;
+    FitTextPicture(640, 480, 65535, 65535, 10, 20, columns, rows);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        TextPicture picture =
+            MakeTextPicture(ScreenLines(), ScreenTexts(), columns, rows, style, &ScreenLineSpans());
+        std::string text =
+            TerminalText(picture, (65535 - columns) / 2, (65535 - rows) / 2, 65535, 65535);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["columns"] = columns;
+    state.counters["rows"] = rows;
+    state.counters["bytes"] = static_cast<double>(bytes);
+    CloseMemoryScreen();
+}
+BENCHMARK(BM_LargestTextPicture)->Arg(0)->Arg(1)->ArgName("ascii");
+
 // The whole way of one graph in a terminal without pixels, as the user waits for it.
 void BM_SinToBraille(benchmark::State& state) {
     std::strcpy(formula.text, "sin(x)");
