@@ -113,6 +113,32 @@ void TakeOwedReplies(long long deadline) {
     keyboard.byteWise = false;
 }
 
+namespace {
+
+// A line of input that is not a terminal keeps this much of its start; the rest, up to its end,
+// is dropped as it is read, so that a file of one endless line costs no memory. No line the
+// program takes in is anywhere near as long.
+constexpr size_t keptLineBytes = 4096;
+
+void KeepInputBytes(const char* bytes, size_t count) {
+    std::string_view chunk(bytes, count);
+    if (keyboard.skippingLine) {
+        const size_t end = chunk.find('\n');
+        if (end == std::string_view::npos) return;
+        keyboard.skippingLine = false;
+        chunk.remove_prefix(end);  // the line end stays: it ends the kept start
+    }
+    keyboard.lineBytes.append(chunk);
+    const size_t lastEnd = keyboard.lineBytes.rfind('\n');
+    const size_t lineStart = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+    if (keyboard.lineBytes.size() - lineStart > keptLineBytes) {
+        keyboard.lineBytes.resize(lineStart + keptLineBytes);
+        keyboard.skippingLine = true;
+    }
+}
+
+}  // namespace
+
 bool ReadInputLine(std::string& line) {
     line.clear();
     for (;;) {
@@ -133,6 +159,6 @@ bool ReadInputLine(std::string& line) {
         char buffer[4096];
         int n = Terminal().Read(buffer, sizeof buffer, -1);
         if (n < 0) keyboard.ended = true;
-        if (n > 0) keyboard.lineBytes.append(buffer, static_cast<size_t>(n));
+        if (n > 0) KeepInputBytes(buffer, static_cast<size_t>(n));
     }
 }

@@ -34,7 +34,8 @@ struct KeyQueue {
 struct KeyboardState {
     InputDecoder decoder;
     KeyQueue keys;
-    std::string lineBytes;  // input that is not a terminal, not yet cut into lines
+    std::string lineBytes;      // input that is not a terminal, not yet cut into lines
+    bool skippingLine = false;  // the line being read is full: its bytes are dropped to its end
     bool ended = false;
     bool lateReplies = false;
     bool byteWise = false;  // nothing is read past the byte that ends a key or a reply

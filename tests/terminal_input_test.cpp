@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/keyboard.h"
 #include "tests/support/program_fixture.h"
 
 namespace {
@@ -76,6 +77,27 @@ TEST_F(TerminalInput, APasteCostsWhatItHolds) {
     EXPECT_LE(bells, 256);
     EXPECT_EQ(ScreenBefore("\x1b[?1049h", 1).Row(5), "f(x):=" + std::string(74, '7'));
     EXPECT_EQ(ScreenBefore("\x1b[?1049h", 1).Row(6), std::string(6, '7'));
+}
+
+// A file of one endless line: what is kept of it stays small however long it runs, the line ends
+// where the file's line ends, and the lines after it are read as they are.
+TEST(InputFromAFile, AnEndlessLineKeepsOnlyItsStart) {
+    ScriptedTerminal file;
+    file.inputTerminal = false;
+    ScriptedTerminalScope scope(file);
+    const std::string endless(3 << 20, 'x');
+    for (size_t at = 0; at < endless.size(); at += 1 << 16) file.Type(endless.substr(at, 1 << 16));
+    file.Type("\nsin(x)\n\n");
+    std::string line;
+    ASSERT_TRUE(ReadInputLine(line));
+    EXPECT_LE(line.size(), 4096u);
+    EXPECT_EQ(line, std::string(line.size(), 'x'));
+    EXPECT_GE(line.size(), 80u);
+    ASSERT_TRUE(ReadInputLine(line));
+    EXPECT_EQ(line, "sin(x)");
+    ASSERT_TRUE(ReadInputLine(line));
+    EXPECT_EQ(line, "");
+    EXPECT_FALSE(ReadInputLine(line));
 }
 
 }  // namespace
