@@ -12,7 +12,6 @@
 #include "platform/pictures/passthrough.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/screen/multiplexer.h"
-#include "platform/system_terminal.h"
 #include "platform/terminal.h"
 
 DisplayChoice displayChoice;
@@ -249,7 +248,7 @@ bool NeedsQueries(DisplayKind& kind) {
     kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
     // A program in the background that talks to the terminal is stopped by it; a terminal
     // that is not our input cannot answer.
-    return InputIsTerminal() && Terminal().InForeground();
+    return InputIsTerminal() && (!Terminal().Abilities().jobControl || Terminal().InForeground());
 }
 
 DisplayKind FromAnswers(const ProbeAnswers& answers, DisplayKind text) {
@@ -288,12 +287,8 @@ void WarnOfUnknownDisplaySetting() {
 void StartDisplayProbe() {
     DisplayKind kind;
     if (choice.chosen || choice.asking || !NeedsQueries(kind)) return;
-#ifdef _WIN32
-    // The Windows console, as wine gives it in a terminal, let an answer that came while the
-    // intro screen was shown through to the prompt as text; there the terminal is asked at the
-    // first graph.
-    if (&Terminal() == &SystemTerminal()) return;
-#endif
+    // Where the answers may not come while the user types, they are asked for at the first graph.
+    if (!Terminal().Abilities().repliesWhileTyping) return;
     // Before the intro screen, whose clearing takes whatever a terminal showed of the queries.
     SendQueries();
 }

@@ -103,10 +103,24 @@ const char* Environment(const char* name) {
     return Terminal().Environment(name);
 }
 
-bool OutputUsesEscapes() {
-    if (!OutputIsTerminal()) return false;
+TerminalAbilities TerminalBackend::Abilities() {
+    TerminalAbilities abilities;
     const char* term = Environment("TERM");
-    return term == nullptr || std::strcmp(term, "dumb") != 0;
+    abilities.escapes = term == nullptr || std::strcmp(term, "dumb") != 0;
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const char* name : names) {
+        const char* value = Environment(name);
+        if (value == nullptr || *value == '\0') continue;
+        abilities.utf8 =
+            std::strstr(value, "UTF-8") != nullptr || std::strstr(value, "utf8") != nullptr ||
+            std::strstr(value, "utf-8") != nullptr || std::strstr(value, "UTF8") != nullptr;
+        break;
+    }
+    return abilities;
+}
+
+bool OutputUsesEscapes() {
+    return OutputIsTerminal() && Terminal().Abilities().escapes;
 }
 
 bool OutputUsesColor() {
@@ -116,14 +130,7 @@ bool OutputUsesColor() {
 }
 
 bool LocaleIsUtf8() {
-    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-    for (const char* name : names) {
-        const char* value = Environment(name);
-        if (value == nullptr || *value == '\0') continue;
-        return std::strstr(value, "UTF-8") != nullptr || std::strstr(value, "utf8") != nullptr ||
-               std::strstr(value, "utf-8") != nullptr || std::strstr(value, "UTF8") != nullptr;
-    }
-    return false;
+    return Terminal().Abilities().utf8;
 }
 
 void WriteOutput(std::string_view bytes) {

@@ -9,14 +9,30 @@
 #include "platform/pictures/passthrough.h"
 #include "platform/pictures/window_size.h"
 
+// What the terminal behind a backend can do, as its backend knows it.
+struct TerminalAbilities {
+    bool escapes = true;  // its output, where it is a terminal at all, takes escape sequences
+    bool utf8 = false;    // it shows UTF-8
+    // Answers to the program's queries may arrive while the user types, and are taken in then;
+    // where not, the terminal is asked only when the first graph is opened.
+    bool repliesWhileTyping = true;
+    // The program may be stopped, continued and run in the background, where it must not talk
+    // to the terminal.
+    bool jobControl = true;
+};
+
 class TerminalBackend {
   public:
     virtual ~TerminalBackend() = default;
     virtual bool InputIsTerminal() = 0;
     virtual bool OutputIsTerminal() = 0;
     // True when the program may talk to the terminal without being stopped (foreground group).
-    virtual bool InForeground() = 0;
+    // Asked only where the terminal has job control.
+    virtual bool InForeground() { return true; }
     virtual const char* Environment(const char* name) = 0;
+    // As a POSIX terminal says it: escapes unless TERM is "dumb", UTF-8 where the locale's
+    // variables (LC_ALL, then LC_CTYPE, then LANG, the first one set) name it.
+    virtual TerminalAbilities Abilities();
     // Writes everything; false when the output is gone.
     virtual bool Write(const char* data, size_t length) = 0;
     // Writes to the standard error stream, unbuffered.
@@ -57,10 +73,11 @@ void SetTerminalBackend(TerminalBackend* backend);
 
 bool OutputIsTerminal();
 bool InputIsTerminal();
-// Output is a terminal that understands escape sequences (not TERM=dumb).
+// Output is a terminal that understands escape sequences.
 bool OutputUsesEscapes();
 // Output uses escapes and may be given colours: NO_COLOR, set and not empty, asks for none.
 bool OutputUsesColor();
+// The terminal shows UTF-8.
 bool LocaleIsUtf8();
 const char* Environment(const char* name);
 

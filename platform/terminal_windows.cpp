@@ -78,19 +78,24 @@ class WindowsTerminal : public TerminalBackend {
   public:
     bool InputIsTerminal() override { return console.inputIsConsole; }
     bool OutputIsTerminal() override { return console.outputIsConsole; }
-    // A console has no background jobs.
-    bool InForeground() override { return true; }
 
-    // The program asks the environment whether the terminal speaks escapes and UTF-8; for a
-    // console the answer is in its modes and code page, which the variables then stand for.
-    const char* Environment(const char* name) override {
-        const char* value = std::getenv(name);
-        if (value != nullptr || !console.outputIsConsole) return value;
-        if (std::strcmp(name, "TERM") == 0 && !console.escapesOn) return "dumb";
-        if (std::strcmp(name, "LANG") == 0 && GetConsoleOutputCP() == CP_UTF8 &&
-            std::getenv("LC_ALL") == nullptr && std::getenv("LC_CTYPE") == nullptr)
-            return "C.UTF-8";
-        return nullptr;
+    const char* Environment(const char* name) override { return std::getenv(name); }
+
+    // TERM and the locale's variables where they are set, as on POSIX systems (wine passes on
+    // those of the terminal it runs in); where not, a console says it by its modes and its
+    // code page. The answers to queries that came while the intro was shown reached the prompt
+    // as text in wine's console: it is asked at the first graph. A console has no job control.
+    TerminalAbilities Abilities() override {
+        TerminalAbilities abilities = TerminalBackend::Abilities();
+        if (console.outputIsConsole) {
+            if (std::getenv("TERM") == nullptr) abilities.escapes = console.escapesOn;
+            if (std::getenv("LC_ALL") == nullptr && std::getenv("LC_CTYPE") == nullptr &&
+                std::getenv("LANG") == nullptr)
+                abilities.utf8 = GetConsoleOutputCP() == CP_UTF8;
+        }
+        abilities.repliesWhileTyping = false;
+        abilities.jobControl = false;
+        return abilities;
     }
 
     bool Write(const char* data, size_t length) override {

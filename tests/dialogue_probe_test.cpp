@@ -133,4 +133,33 @@ TEST_F(DialogueProbe, AnswersTakenInBeforeTheEndAreNotWaitedForAgain) {
     EXPECT_EQ(LeftInTheInput(terminal), "ls\r");
 }
 
+// A terminal whose answers may not come while the user types (the Windows console) is asked only
+// when the first graph is opened, on the graph's screen, and the graph waits for the answer.
+TEST_F(DialogueProbe, TerminalWithoutRepliesWhileTypingIsAskedAtTheFirstGraph) {
+    terminal.repliesWhileTyping = false;
+    Terminal("\x1b[?63;1;2;4c", 200, "\x1bP0;0;0q");
+    Type("sin(x)\r", 100);
+    Type(" ", 3000);
+    Type("\r");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Count("\x1b[c"), 1);
+    EXPECT_GT(output.find(queries), output.find("f(x):="));
+    EXPECT_GT(output.find(queries), output.find("\x1b[?1049h"));
+    EXPECT_EQ(shownAt, 300);  // Sixel, once the answer came, 200 ms after the queries
+}
+
+// Without job control there is no background to stay quiet in: the terminal is asked whatever
+// the process group says.
+TEST_F(DialogueProbe, TerminalWithoutJobControlIsAskedWithoutLookingAtTheForeground) {
+    terminal.jobControl = false;
+    terminal.foreground = false;
+    Terminal("\x1b[?63;1;2;4c", 200, "\x1bP0;0;0q");
+    Type("sin(x)\r", 300);
+    Type(" ", 3000);
+    Type("\r");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(output.rfind(queries, 0), 0u);
+    EXPECT_EQ(shownAt, 500);  // Sixel as Enter came, 300 ms after the answer
+}
+
 }  // namespace

@@ -11,7 +11,6 @@ class NullTerminal : public TerminalBackend {
   public:
     bool InputIsTerminal() override { return false; }
     bool OutputIsTerminal() override { return false; }
-    bool InForeground() override { return true; }
     const char* Environment(const char*) override { return nullptr; }
     bool Write(const char* data, size_t length) override {
         written.append(data, length);

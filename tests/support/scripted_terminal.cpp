@@ -11,6 +11,13 @@ const char* ScriptedTerminal::Environment(const char* name) {
     return found == environment.end() ? nullptr : found->second.c_str();
 }
 
+TerminalAbilities ScriptedTerminal::Abilities() {
+    TerminalAbilities abilities = TerminalBackend::Abilities();
+    abilities.repliesWhileTyping = repliesWhileTyping;
+    abilities.jobControl = jobControl;
+    return abilities;
+}
+
 bool ScriptedTerminal::Write(const char* data, size_t length) {
     std::string written(data, length);
     output += written;

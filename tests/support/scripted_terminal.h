@@ -20,6 +20,9 @@ class ScriptedTerminal : public TerminalBackend {
     bool inputTerminal = true;
     bool outputTerminal = true;
     bool foreground = true;
+    // What the terminal says it can do besides what TERM and LANG in environment say.
+    bool repliesWhileTyping = true;
+    bool jobControl = true;
     std::map<std::string, std::string> environment{{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
     WindowSize window{80, 25, 0, 0};
     std::deque<InputChunk> input;
@@ -45,6 +48,7 @@ class ScriptedTerminal : public TerminalBackend {
     bool OutputIsTerminal() override { return outputTerminal; }
     bool InForeground() override { return foreground; }
     const char* Environment(const char* name) override;
+    TerminalAbilities Abilities() override;
     bool Write(const char* data, size_t length) override;
     void WriteError(const char* data, size_t length) override { errors.append(data, length); }
     int Read(char* buffer, int capacity, int timeoutMs) override;
