@@ -83,28 +83,33 @@ bool TakesSixel(const std::string& attributesReply) {
 }
 
 void ReadProbeReply(const Key& key) {
-    // Replies after the choice change nothing.
-    if (!choice.asking) return;
-    ProbeAnswers& answers = choice.answers;
     const std::string& s = key.sequence;
+    const bool deviceAttributes = s.rfind("[?", 0) == 0 && EndsWith(s, 'c');
+    // Replies after the choice change nothing; device attributes that came too late for it
+    // still end what the terminal owes.
+    if (!choice.asking) {
+        if (deviceAttributes) ExpectLateReplies(false);
+        return;
+    }
+    ProbeAnswers& answers = choice.answers;
     if (s.rfind("_G", 0) == 0) {
         // Only a reply that comes before the device attributes counts.
         if (!answers.attributesSeen && s.find(";OK") != std::string::npos) answers.kitty = true;
-    } else if (s.rfind("[?", 0) == 0 && EndsWith(s, 'c')) {
+    } else if (deviceAttributes) {
         if (answers.throughMultiplexer && !answers.multiplexerAttributesSeen) {
             // The multiplexer's own, at once; the terminal outside still owes its answers.
             answers.multiplexerAttributesSeen = true;
             answers.multiplexerSixel = TakesSixel(s);
-            ExpectLateReplies(true);
             return;
         }
         answers.sixel |= TakesSixel(s);
         answers.attributesSeen = true;
-        if (answers.throughMultiplexer) {
-            ExpectLateReplies(true);
-        } else {
+        // Directly on a terminal they come last of all its answers: nothing more is owed. Through
+        // a multiplexer the status report after them says so.
+        if (!answers.throughMultiplexer) {
             answers.complete = true;
-            SetEndTask(nullptr);  // nothing more is owed
+            ExpectLateReplies(false);
+            SetEndTask(nullptr);
         }
     } else if (s == statusReportOk) {
         if (answers.throughMultiplexer) {

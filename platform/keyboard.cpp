@@ -40,10 +40,6 @@ bool ReadEvent(Key& key, int timeoutMs) {
         if (!keyboard.keys.empty()) {
             key = keyboard.keys.front();
             keyboard.keys.pop_front();
-            // The device attributes come last of all replies: nothing more is owed after them.
-            if (key.kind == KeyKind::Reply && key.sequence.rfind("[?", 0) == 0 &&
-                key.sequence.back() == 'c')
-                keyboard.lateReplies = false;
             if (key.kind == KeyKind::Reply && keyboard.replyListener != nullptr)
                 keyboard.replyListener(key);
             return true;
@@ -53,8 +49,11 @@ bool ReadEvent(Key& key, int timeoutMs) {
             key.kind = KeyKind::EndOfInput;
             return true;
         }
+        if (keyboard.source != nullptr && keyboard.source->take(key)) return true;
         long long now = terminal.NowMs();
         int wait = timeoutMs < 0 ? -1 : static_cast<int>(std::max(0LL, start + timeoutMs - now));
+        if (keyboard.source != nullptr)
+            wait = wait < 0 ? keyboard.source->pollMs : std::min(wait, keyboard.source->pollMs);
         int escapeWait = keyboard.lateReplies ? escapeWaitWithRepliesMs : escapeWaitMs;
         bool holding = AwaitsRest(keyboard.decoder);
         if (holding) {
@@ -88,6 +87,10 @@ bool ReadEvent(Key& key, int timeoutMs) {
 
 void ListenToReplies(ReplyListener listener) {
     keyboard.replyListener = listener;
+}
+
+void SetEventSource(const EventSource* source) {
+    keyboard.source = source;
 }
 
 bool EventWaiting() {

@@ -14,6 +14,16 @@ bool ReadEvent(Key& key, int timeoutMs);
 using ReplyListener = void (*)(const Key& reply);
 void ListenToReplies(ReplyListener listener);
 
+// A second source of events beside the terminal, such as a window's own keys: ReadEvent gives
+// its events as it gives the terminal's, looking at it before every wait and, while it waits on
+// the terminal, at least every pollMs.
+struct EventSource {
+    bool (*take)(Key& key);  // the next event if one is there, without waiting
+    int pollMs;
+};
+// nullptr: the terminal alone.
+void SetEventSource(const EventSource* source);
+
 // True when the last read of input still holds keys or replies: ReadEvent gives them at once.
 bool EventWaiting();
 
@@ -21,7 +31,8 @@ bool EventWaiting();
 void UnreadEvent(const Key& key);
 
 // While the terminal still owes replies, an Escape waits longer for what may follow it, so the
-// start of a late reply is not taken for the Escape key.
+// start of a late reply is not taken for the Escape key. Whoever asked says when nothing more
+// is owed.
 void ExpectLateReplies(bool expected);
 
 // On the way out: takes in what the terminal still owes, up to the device attributes that end

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/input_decoder.h"
+#include "platform/keyboard.h"
 
 // Keys decoded and not yet read, oldest first. Not a deque, whose constructor runs code: gcc
 // builds this record at compile time, so a benchmark may draw its picture while globals are made.
@@ -42,6 +43,8 @@ struct KeyboardState {
     long long lastByteAt = 0;
     // Sees every terminal reply as it is read (ListenToReplies).
     void (*replyListener)(const Key& reply) = nullptr;
+    // Events from beside the terminal (SetEventSource).
+    const EventSource* source = nullptr;
 };
 
 extern KeyboardState keyboardState;

@@ -133,6 +133,19 @@ TEST_F(DialogueProbe, AnswersTakenInBeforeTheEndAreNotWaitedForAgain) {
     EXPECT_EQ(LeftInTheInput(terminal), "ls\r");
 }
 
+// Once the device attributes have come nothing more is owed: an Escape waits only the usual
+// moment for what may follow it, and a key typed after that is a key of its own.
+TEST_F(DialogueProbe, AfterTheAnswersAnEscapeWaitsNoLongerForAReply) {
+    Terminal("\x1b[?63;1;2;4c", 50, "\x1b[?1049h");
+    Type("\x1b", 200);  // after the answer
+    Type("x", 300);     // while the terminal still owed replies, Alt and x
+    Type("\r", 100);
+    Type(" ", 100);
+    Type("\r");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ScreenBefore("\x1b[?1049h", 1).Row(5), "f(x):=x");
+}
+
 // A terminal whose answers may not come while the user types (the Windows console) is asked only
 // when the first graph is opened, on the graph's screen, and the graph waits for the answer.
 TEST_F(DialogueProbe, TerminalWithoutRepliesWhileTypingIsAskedAtTheFirstGraph) {
