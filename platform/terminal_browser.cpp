@@ -42,13 +42,18 @@ class BrowserTerminal : public TerminalBackend {
   public:
     bool InputIsTerminal() override { return true; }
     bool OutputIsTerminal() override { return true; }
-    bool InForeground() override { return true; }
+    // The page has no environment.
+    const char* Environment(const char*) override { return nullptr; }
 
-    // xterm.js is an xterm that takes UTF-8; the page has no other environment.
-    const char* Environment(const char* name) override {
-        if (std::strcmp(name, "TERM") == 0) return "xterm-256color";
-        if (std::strcmp(name, "LANG") == 0) return "C.UTF-8";
-        return nullptr;
+    // xterm.js is an xterm that takes UTF-8 and answers while the user types; the page has no
+    // job control.
+    TerminalAbilities Abilities() override {
+        TerminalAbilities abilities;
+        abilities.escapes = true;
+        abilities.utf8 = true;
+        abilities.repliesWhileTyping = true;
+        abilities.jobControl = false;
+        return abilities;
     }
 
     bool Write(const char* data, size_t length) override {
