@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console_state.h"
@@ -19,8 +20,14 @@ namespace {
 
 int& cursorColumn = consoleState.cursorColumn;
 std::string& lineSoFar = consoleState.lineSoFar;
-int& textColor = consoleState.textColor;
+std::string& screenSoFar = consoleState.screenSoFar;
 std::vector<std::string>& history = consoleState.history;
+
+// Writes to the text screen, and keeps what was written for drawing the screen again.
+void Show(std::string_view bytes) {
+    WriteOutput(bytes);
+    if (OutputUsesEscapes()) screenSoFar.append(bytes);
+}
 
 void Advance(const char* text) {
     for (const char* c = text; *c != '\0'; ++c) {
@@ -46,16 +53,23 @@ void CopyLine(const std::string& line, char* buffer, int maxLength) {
     buffer[length] = '\0';
 }
 
-// The line once more from the start of the cursor's line, the prompt before it, as after a
-// stop the shell may have written below it.
-void ShowLineAgain(const LineEditor& editor, LineView& view) {
-    WriteOutput("\r");
-    if (textColor >= 0) TextColor(textColor);
-    WriteOutput(lineSoFar);
+// The screen once more as it stood, with the line being edited, as after a stop: the restore
+// erased what stood below the cursor, and the shell wrote there.
+void ShowScreenAgain(const LineEditor& editor, LineView& view) {
+    WriteOutput(screenSoFar);
     view = LineView{};
-    view.startColumn = CharacterCount(lineSoFar, lineSoFar.size());
+    view.startColumn = cursorColumn;
     view.width = WindowWidth();
     WriteOutput(RedrawLine(editor, view));
+}
+
+// A line taken joins what the screen shows: drawn afresh, the cursor at its end.
+void KeepTakenLine(const LineEditor& editor, int width) {
+    LineView fresh;
+    fresh.startColumn = cursorColumn;
+    fresh.width = width;
+    screenSoFar += RedrawLine(editor, fresh);
+    screenSoFar += MoveToLineEnd(editor, fresh);
 }
 
 // The same for a terminal without escapes, by echo alone.
@@ -86,7 +100,7 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
         Key key;
         ReadEvent(key, -1);
         if (key.kind == KeyKind::Continued) {
-            if (draw) ShowLineAgain(editor, view);
+            if (draw) ShowScreenAgain(editor, view);
             if (echo) EchoLineAgain(editor, plain);
             changed = false;
         } else if (key.kind != KeyKind::Reply) {
@@ -102,6 +116,7 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
                 if (refused) WriteOutput("\a");
                 if (draw && changed) WriteOutput(RedrawLine(editor, view));
                 if (draw) WriteOutput(MoveToLineEnd(editor, view));
+                if (draw) KeepTakenLine(editor, view.width);
                 if (echo) WriteOutput(EchoToLineEnd(plain));
                 WriteLineEnd();
                 if (outcome == EditOutcome::EndOfInput) {
@@ -128,27 +143,27 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
 // The text screen is black, as the palette's colours assume: light grey and white text stay
 // readable in a terminal with a light background too. Erasing fills with the background set.
 void ClrScr() {
-    if (OutputUsesColor()) WriteOutput(blackBackground);
-    if (OutputUsesEscapes()) WriteOutput(clearScreen);
+    screenSoFar.clear();
+    if (OutputUsesColor()) Show(blackBackground);
+    if (OutputUsesEscapes()) Show(clearScreen);
     cursorColumn = 0;
     lineSoFar.clear();
 }
 
 void TextColor(int color) {
-    textColor = color;
     if (!OutputUsesColor()) return;
-    WriteOutput(ColorOnBlack(color));
+    Show(ColorOnBlack(color));
 }
 
 void GotoXY(int column, int row) {
     if (!OutputUsesEscapes()) return;
-    WriteOutput(CursorTo(row, column));
+    Show(CursorTo(row, column));
     cursorColumn = column - 1;
     lineSoFar.clear();
 }
 
 void WriteText(const char* text) {
-    WriteOutput(text);
+    Show(text);
     Advance(text);
 }
 
@@ -157,7 +172,7 @@ void WriteInteger(long value) {
 }
 
 void WriteLineEnd() {
-    WriteOutput(OutputUsesEscapes() ? "\r\n" : "\n");
+    Show(OutputUsesEscapes() ? "\r\n" : "\n");
     cursorColumn = 0;
     lineSoFar.clear();
 }

@@ -278,6 +278,12 @@ class JobControl : public testing::Test {
     std::string received;
 };
 
+std::vector<std::string> AllRows(const VtScreen& screen) {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 25; ++row) rows.push_back(screen.Row(row));
+    return rows;
+}
+
 bool HasBraille(const std::string& out, size_t from) {
     return out.find('\xe2', from) != std::string::npos;
 }
@@ -320,6 +326,40 @@ TEST_F(JobControl, CtrlZAtThePromptPutsTheTerminalBackAndFgShowsTheLineAgain) {
     ASSERT_TRUE(WaitForOutput([](const std::string& out) { return Count(out, prompt) == 2; }));
     ASSERT_TRUE(WaitForRawMode());
     Type("\r");
+    ExpectChange('x', 0);
+}
+
+// The restore of the stop erases what stands below the prompt, the help text with it: fg draws
+// the whole intro again as it stood, the help from what was read before, though help.txt is gone
+// by then.
+TEST_F(JobControl, CtrlZAtThePromptThenFgShowsTheWholeIntroAgain) {
+    Start(true);
+    ASSERT_TRUE(WaitForOutput([](const std::string& out) { return Count(out, prompt) == 1; }));
+    ASSERT_TRUE(WaitForRawMode());
+    Type("sin");
+    ASSERT_TRUE(WaitForScreen([](const VtScreen& s) { return s.Row(5) == "f(x):=sin"; }));
+    const VtScreen before = Screen();
+    ASSERT_NE(before.Row(10), "") << "no help below the prompt";
+    std::filesystem::remove(directory + "/help.txt");
+
+    Type("\x1a");
+    ExpectChange('s', SIGTSTP);
+    ASSERT_TRUE(WaitForScreen([](const VtScreen& s) { return s.CursorRow() == 6; })) << Tail();
+    EXPECT_EQ(Screen().Row(10), "") << "the stop left the help on the screen";
+    Tell('f');
+    ExpectChange('c', 0);
+    ASSERT_TRUE(WaitForRawMode()) << "raw mode not taken again";
+    const bool asBefore = WaitForScreen([&](const VtScreen& s) {
+        return AllRows(s) == AllRows(before) && s.CursorRow() == 5 && s.CursorColumn() == 10;
+    });
+    const VtScreen back = Screen();
+    ASSERT_TRUE(asBefore) << "before:\n" << before.Dump() << "after fg:\n" << back.Dump();
+    for (int row : {1, 3, 5, 10, 25})
+        EXPECT_EQ(back.ColorAt(1, row), before.ColorAt(1, row)) << "row " << row;
+    EXPECT_EQ(back.ColorAt(7, 5), before.ColorAt(7, 5)) << "the typed text";
+
+    // Ctrl-U and Enter: the line was there to be edited, and an empty one ends.
+    Type("\x15\r");
     ExpectChange('x', 0);
 }
 
@@ -399,7 +439,10 @@ TEST_F(JobControl, InTheBackgroundTheJobTouchesNeitherModesNorScreen) {
         const size_t graph = out.find("\x1b[?1049h");
         return graph != std::string::npos && HasBraille(out, graph);
     })) << Tail();
-    EXPECT_EQ(ScreenBefore("\x1b[?1049h").Row(7), "f(x):=1");
+    // The intro stands again as it was, with the line at its prompt.
+    const VtScreen intro = ScreenBefore("\x1b[?1049h");
+    EXPECT_EQ(intro.Row(5), "f(x):=1");
+    EXPECT_EQ(intro.Row(7), "");
     ASSERT_TRUE(WaitForRawMode());
     Type("q");
     ASSERT_TRUE(WaitForOutput([](const std::string& out) { return Count(out, prompt) == 2; }));

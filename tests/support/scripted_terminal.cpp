@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/escapes.h"
+#include "platform/signal_state.h"
+
 #include "dialogue/run_state.h"
 
 const char* ScriptedTerminal::Environment(const char* name) {
@@ -26,6 +29,18 @@ bool ScriptedTerminal::Write(const char* data, size_t length) {
 }
 
 int ScriptedTerminal::Read(char* buffer, int capacity, int timeoutMs) {
+    if (!stops.empty() && stops.back().readAgainAt == 0 && !continuePending)
+        stops.back().readAgainAt = output.size();
+    if (!input.empty() && input.front().stop) {
+        input.pop_front();
+        stops.push_back({output.size(), 0});
+        // What the stop's handler writes at the prompt, then what a shell shows meanwhile.
+        output += RestoreSequence("", "", false, true);
+        if (lineOpen) output += "\r\n";
+        output += "[1]+  Stopped                 krivka\r\n$ fg\r\nkrivka\r\n";
+        continuePending = true;
+        return 0;
+    }
     if (input.empty()) {
         // A silent terminal lets time pass; a wait without limit would never end, so it ends
         // the input like everything else that runs out of script.
@@ -60,6 +75,12 @@ bool ScriptedTerminal::RunCommand(const char* const argv[], std::string& command
         arguments.emplace_back(*argument);
     commandsRun.push_back(arguments);
     return commandRunner && commandRunner(arguments, commandOutput);
+}
+
+bool ScriptedTerminal::TakeContinued() {
+    const bool was = continuePending;
+    continuePending = false;
+    return was;
 }
 
 bool ScriptedTerminal::TakeResize() {

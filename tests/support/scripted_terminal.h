@@ -12,7 +12,15 @@
 
 struct InputChunk {
     std::string bytes;
-    int delayMs = 0;  // virtual time before the chunk arrives
+    int delayMs = 0;    // virtual time before the chunk arrives
+    bool stop = false;  // in place of bytes: the program is stopped and continued here
+};
+
+// A stop and its continue, as the output stood at each: what the screen showed when the
+// program was stopped, and what it shows when the program next reads.
+struct ScriptedStop {
+    size_t stoppedAt = 0;
+    size_t readAgainAt = 0;
 };
 
 class ScriptedTerminal : public TerminalBackend {
@@ -43,6 +51,10 @@ class ScriptedTerminal : public TerminalBackend {
     std::function<void(const std::string& written, ScriptedTerminal& terminal)> responder;
 
     void Type(const std::string& bytes, int delayMs = 0) { input.push_back({bytes, delayMs}); }
+    // Ctrl-Z at the text screen and fg: the restore the stop writes and the shell's lines go to
+    // the output, and the continue is reported.
+    void StopAndContinue() { input.push_back({"", 0, true}); }
+    std::vector<ScriptedStop> stops;
 
     bool InputIsTerminal() override { return inputTerminal; }
     bool OutputIsTerminal() override { return outputTerminal; }
@@ -58,8 +70,12 @@ class ScriptedTerminal : public TerminalBackend {
         rawMode = raw;
     }
     bool TakeResize() override;
+    bool TakeContinued() override;
     long long NowMs() override { return clock; }
     bool RunCommand(const char* const argv[], std::string& output) override;
+
+  private:
+    bool continuePending = false;
 };
 
 // Installs a scripted terminal for one test with a fresh run (ResetRunState) and puts the real one
