@@ -1,7 +1,8 @@
-// The built program in tmux, whose client runs on a pseudo-terminal this test holds as the
-// terminal outside: it answers as xterm with Sixel or as kitty would and reads what tmux passes
-// on. The graph arrives there whole, over the pane; the pane's title and tmux's options are as
-// they were after every way out; with passthrough off only text and the one line come.
+// The built program in tmux and in GNU screen, whose client runs on a pseudo-terminal this test
+// holds as the terminal outside: it answers as xterm with Sixel or as kitty would and reads what
+// the multiplexer passes on. The graph arrives there whole, over the pane; the pane's title and
+// tmux's options are as they were after every way out; with passthrough off only text and the one
+// line come.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -96,23 +97,29 @@ class TmuxSession : public testing::Test {
         if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
 
-    // tmux's client on a terminal of 80x26 cells of 10x20 pixels that this test holds; the pane
-    // runs the program in the source folder, then keeps the pane open.
-    void Start(Outer kind, bool passthrough, const std::string& display = "") {
+    // tmux's client (or GNU screen, with inScreen) on a terminal of 80x26 cells of 10x20 pixels
+    // that this test holds; the pane runs the program in the source folder, then keeps the pane
+    // open. The program runs in a pane of its own on the right where split.
+    void Start(Outer kind, bool passthrough, const std::string& display = "", bool split = false,
+               bool shell = false) {
         outerKind = kind;
         std::ofstream(folder + "/tmux.conf")
             << "set -g allow-passthrough " << (passthrough ? "on" : "off") << "\n"
             << "set -g focus-events on\n";
+        std::filesystem::create_directory(folder + "/screens");
+        std::filesystem::permissions(folder + "/screens", std::filesystem::perms::owner_all);
+        std::ofstream(folder + "/screenrc") << "startup_message off\n";
+        const std::string run = "'" + std::string(KRIVKA_BINARY) + "' 2>'" + folder +
+                                "/errors'; echo $? >'" + folder + "/exit'";
+        std::ofstream(folder + "/run") << run << "\n";
         std::ofstream(folder + "/pane.sh")
-            << "cd '" << KRIVKA_SOURCE_DIR
-            << "'\n"
-            // Ctrl-C and Ctrl-\ reach the whole pane: the shell waits them out, the program gets
-            // them at their default.
-            << "trap : INT QUIT\n"
-            << (display.empty() ? "" : "export KRIVKA_DISPLAY=" + display + "\n") << "'"
-            << KRIVKA_BINARY << "' 2>'" << folder << "/errors'\n"
-            << "echo $? >'" << folder << "/exit'\n"
-            << "exec sleep 60\n";
+            << "cd '" << KRIVKA_SOURCE_DIR << "'\n"
+            << (display.empty() ? "" : "export KRIVKA_DISPLAY=" + display + "\n")
+            // A shell with job control, for Ctrl-Z and fg, which the test types the program's
+            // command into; else Ctrl-C and Ctrl-\ reach the whole pane: the shell waits them
+            // out, the program gets them at their default.
+            << (shell ? "export PS1='ready> '\nexec bash --norc --noprofile -i\n"
+                      : "trap : INT QUIT\n" + run + "\nexec sleep 60\n");
         outer = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(outer, 0);
         ASSERT_EQ(grantpt(outer), 0);
@@ -129,14 +136,24 @@ class TmuxSession : public testing::Test {
         }
         environment.push_back(term);
         environment.push_back("LC_ALL=C.UTF-8");
-        const std::vector<std::string> arguments = {"tmux",
-                                                    "-S",
-                                                    socket,
-                                                    "-f",
-                                                    folder + "/tmux.conf",
-                                                    "new-session",
-                                                    "sh",
-                                                    folder + "/pane.sh"};
+        environment.push_back("SCREENDIR=" + folder + "/screens");
+        std::vector<std::string> arguments = {"tmux",
+                                              "-S",
+                                              socket,
+                                              "-f",
+                                              folder + "/tmux.conf",
+                                              "new-session",
+                                              "sh",
+                                              folder + "/pane.sh"};
+        if (split) {
+            arguments[6] = "sleep 60";
+            arguments.insert(arguments.end(),
+                             {";", "split-window", "-h", "-l", "40", "sh", folder + "/pane.sh"});
+            arguments.erase(arguments.begin() + 7);
+        }
+        if (inScreen)
+            arguments = {"screen", "-c", folder + "/screenrc", "-S",
+                         "krivka", "sh", folder + "/pane.sh"};
         client = fork();
         if (client == 0) {
             setsid();
@@ -154,12 +171,21 @@ class TmuxSession : public testing::Test {
             argv.push_back(nullptr);
             for (std::string& e : environment) envp.push_back(e.data());
             envp.push_back(nullptr);
-            execvpe("tmux", argv.data(), envp.data());
+            execvpe(argv[0], argv.data(), envp.data());
             _exit(127);
         }
+        if (shell) {
+            ASSERT_TRUE(WaitForPane("ready>")) << PaneText();
+            Type("sh '" + folder + "/run'\r");
+        }
         ASSERT_TRUE(WaitForPane("f(x):="));
-        titleBefore = Pane("#{pane_title}");
+        titleBefore = Title();
         optionsBefore = Options();
+    }
+
+    std::string Title() {
+        if (inScreen) return Output({"screen", "-S", "krivka", "-Q", "title"});
+        return Pane("#{pane_title}");
     }
 
     // Reads what tmux sends to the terminal outside for waitMs, answering its queries.
@@ -190,31 +216,75 @@ class TmuxSession : public testing::Test {
         }
     }
 
+    // Complete pictures that reached the terminal outside since from.
+    int Pictures(size_t from) {
+        int complete = 0;
+        const bool kitty = outerKind == Outer::Kitty;
+        const std::string begin = kitty ? "\x1b_Ga=T" : "\x1bP0;0;0q";
+        for (size_t at = received.find(begin, from); at != std::string::npos;
+             at = received.find(begin, at + 1)) {
+            size_t end = kitty ? received.find("m=0;", at) : at;
+            if (end != std::string::npos) end = received.find("\x1b\\", end);
+            if (end == std::string::npos) break;
+            ++complete;
+        }
+        return complete;
+    }
+
+    // Reads on until that many pictures came since from, at most for the deadline.
+    void AwaitPictures(size_t from, int count) {
+        for (long long end = NowMs() + giveUpMs; Pictures(from) < count && NowMs() < end;) Pump(50);
+        // Whatever tmux sends right after the picture.
+        Pump(200);
+    }
+
     void Type(const std::string& keys) {
         ASSERT_EQ(write(outer, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
     std::string Pane(const std::string& format) {
-        std::string text = Output({"tmux", "-S", socket, "display-message", "-p", format});
+        std::string text =
+            Output({"tmux", "-S", socket, "display-message", "-p", "-t", Target(), format});
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     }
 
+    // The program's pane: the last one made.
+    std::string Target() {
+        std::string panes = Output({"tmux", "-S", socket, "list-panes", "-F", "#{pane_id}"});
+        while (!panes.empty() && panes.back() == '\n') panes.pop_back();
+        return panes.substr(panes.rfind('\n') + 1);
+    }
+
     std::string Options() {
+        if (inScreen) return "";
         return Output({"tmux", "-S", socket, "show-options", "-g"}) +
-               Output({"tmux", "-S", socket, "show-options", "-p"}) +
+               Output({"tmux", "-S", socket, "show-options", "-p", "-t", Target()}) +
                Output({"tmux", "-S", socket, "show-options", "-s"}) +
                Output({"tmux", "-S", socket, "show-window-options"});
     }
 
-    bool WaitForPane(const std::string& text) {
+    // What the pane shows; in screen what reached the terminal outside since from.
+    std::string PaneText(size_t from = 0) {
+        if (inScreen) return received.substr(std::min(from, received.size()));
+        return Output({"tmux", "-S", socket, "capture-pane", "-p", "-t", Target()});
+    }
+
+    bool WaitForPane(const std::string& text, size_t from = 0) {
         for (int i = 0; i < 100; ++i) {
             Pump(100);
-            if (Output({"tmux", "-S", socket, "capture-pane", "-p"}).find(text) !=
-                std::string::npos)
-                return true;
+            if (PaneText(from).find(text) != std::string::npos) return true;
         }
         return false;
+    }
+
+    // The program, the one child of the pane's shell.
+    pid_t Program() {
+        const std::string shell =
+            inScreen ? Output({"pgrep", "-f", folder + "/pane.sh"}) : Pane("#{pane_pid}");
+        const std::string child =
+            Output({"pgrep", "-P", shell.substr(0, shell.find('\n')), "krivka"});
+        return child.empty() ? -1 : std::atoi(child.c_str());
     }
 
     // The program's exit code, once it ended; -1 if it did not within the deadline.
@@ -234,11 +304,14 @@ class TmuxSession : public testing::Test {
     }
 
     void ExpectPaneAsFound() {
-        EXPECT_EQ(Pane("#{pane_title}"), titleBefore);
+        EXPECT_EQ(Title(), titleBefore);
         EXPECT_EQ(Options(), optionsBefore);
+        if (inScreen) return;
         EXPECT_EQ(Pane("#{alternate_on}"), "0");
         EXPECT_EQ(Pane("#{cursor_flag}"), "1");
     }
+
+    bool inScreen = false;
 
     std::string folder;
     std::string socket;
@@ -278,7 +351,7 @@ TEST_F(TmuxSession, XtermOutsideGetsTheGraphAsSixelWhole) {
     Start(Outer::XtermSixel, true);
     const size_t before = received.size();
     Type("sin(x)\r");
-    Pump(1500);
+    AwaitPictures(before, 1);
     const std::string sixel = Between(received, "\x1bP0;0;0q", "\x1b\\", before);
     ASSERT_FALSE(sixel.empty()) << "no Sixel picture reached the terminal outside";
     // Placed at the pane's first cell: tmux does not put the cursor there for a passthrough.
@@ -299,7 +372,7 @@ TEST_F(TmuxSession, KittyOutsideGetsTheGraphAsAKittyPictureDeletedAtTheEnd) {
     Start(Outer::Kitty, true);
     const size_t before = received.size();
     Type("sin(x)\r");
-    Pump(1500);
+    AwaitPictures(before, 1);
     const size_t start = received.find("\x1b_Ga=T", before);
     ASSERT_NE(start, std::string::npos) << "no kitty picture reached the terminal outside";
     const std::string picture = Between(received, "\x1b_Ga=T", "m=0;", before);
@@ -333,15 +406,13 @@ TEST_P(TmuxWayOut, LeavesThePaneAndTheTerminalOutsideAsFound) {
     Start(Outer::Kitty, true);
     const size_t before = received.size();
     Type("sin(x)\r");
-    Pump(1500);
+    AwaitPictures(before, 1);
     const size_t shown = received.find("\x1b_Ga=T", before);
     ASSERT_NE(shown, std::string::npos);
     if (GetParam().signal != 0) {
-        const std::string pid = Pane("#{pane_pid}");
-        // The pane runs sh, whose one child is the program.
-        const std::string child = Output({"pgrep", "-P", pid, "krivka"});
-        ASSERT_FALSE(child.empty());
-        kill(std::atoi(child.c_str()), GetParam().signal);
+        const pid_t program = Program();
+        ASSERT_GT(program, 0);
+        kill(program, GetParam().signal);
     } else {
         Type(GetParam().keys);
     }
@@ -362,16 +433,145 @@ TEST_F(TmuxSession, PassthroughOffGivesBrailleAndTheOneLine) {
     Start(Outer::Kitty, false);
     const size_t before = received.size();
     Type("sin(x)\r");
-    Pump(1500);
+    ASSERT_TRUE(WaitForPane("\xe2\xa0"));
     EXPECT_EQ(received.find("\x1b_G", before), std::string::npos);
     EXPECT_EQ(received.find("\x1bP0;0;0q", before), std::string::npos);
-    EXPECT_NE(Output({"tmux", "-S", socket, "capture-pane", "-p"}).find("\xe2\xa0"),
-              std::string::npos);
     Type(" ");
     ASSERT_TRUE(WaitForPane("f(x):="));
     Type("\r");
     EXPECT_EQ(ExitCode(), 0);
     EXPECT_EQ(Errors(), std::string(passthroughOffLine) + "\n");
+    ExpectPaneAsFound();
+}
+
+// The pane's first cell in the terminal outside, and its size, wherever the pane lies.
+TEST_F(TmuxSession, APaneOnTheRightGetsThePictureOverItAtItsSize) {
+    if (!CanDecodeSixel()) GTEST_SKIP() << "no libsixel";
+    Start(Outer::XtermSixel, true, "", true);
+    ASSERT_EQ(Pane("#{pane_left},#{pane_top},#{pane_width}x#{pane_height}"), "40,0,40x25");
+    const size_t before = received.size();
+    Type("sin(x)\r");
+    AwaitPictures(before, 1);
+    const std::string sixel = Between(received, "\x1bP0;0;0q", "\x1b\\", before);
+    ASSERT_FALSE(sixel.empty());
+    const size_t at = received.find(sixel, before);
+    EXPECT_EQ(received.rfind("\x1b[1;41H", at), at - 7);
+    Framebuffer shown;
+    ASSERT_EQ(DecodeSixelPicture(sixel, shown), "");
+    // 40 columns of 10 pixels: the screen reduced at its shape.
+    EXPECT_EQ(shown.width, 400);
+    EXPECT_EQ(shown.height, 300);
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):="));
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    ExpectPaneAsFound();
+}
+
+// tmux draws the pane anew after a resize and when it comes back into view; the picture comes
+// again after both.
+TEST_F(TmuxSession, ThePictureComesAgainAfterAResizeAndWhenThePaneComesIntoView) {
+    Start(Outer::Kitty, true);
+    Type("sin(x)\r");
+    AwaitPictures(0, 1);
+    const int shown = Count(received, "\x1b_Ga=T");
+    ASSERT_EQ(shown, 1);
+    winsize size{};
+    size.ws_col = 100;
+    size.ws_row = 31;
+    size.ws_xpixel = 1000;
+    size.ws_ypixel = 620;
+    ASSERT_EQ(ioctl(outer, TIOCSWINSZ, &size), 0);
+    AwaitPictures(0, 2);
+    EXPECT_EQ(Pane("#{pane_width}x#{pane_height}"), "100x30");
+    EXPECT_EQ(Count(received, "\x1b_Ga=T"), 2);
+    // The terminal outside loses the focus and gets it back.
+    Type("\x1b[O");
+    Pump(300);
+    EXPECT_EQ(Count(received, "\x1b_Ga=T"), 2);
+    Type("\x1b[I");
+    AwaitPictures(0, 3);
+    EXPECT_EQ(Count(received, "\x1b_Ga=T"), 3);
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):="));
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    ExpectPaneAsFound();
+}
+
+// Ctrl-Z in a shell with job control: the picture is deleted outside and the pane is as found
+// while the program is stopped; fg shows the graph again.
+TEST_F(TmuxSession, CtrlZTakesThePictureAwayAndFgBringsItBack) {
+    Start(Outer::Kitty, true, "", false, true);
+    Type("sin(x)\r");
+    AwaitPictures(0, 1);
+    const size_t shown = received.find("\x1b_Ga=T");
+    ASSERT_NE(shown, std::string::npos);
+    Type("\x1a");
+    ASSERT_TRUE(WaitForPane("Stopped"));
+    EXPECT_NE(received.find("\x1b_Ga=d,d=i,i=4247,q=2\x1b\\", shown), std::string::npos);
+    ExpectPaneAsFound();
+    const size_t stopped = received.size();
+    Type("fg\r");
+    AwaitPictures(stopped, 1);
+    EXPECT_NE(received.find("\x1b_Ga=T", stopped), std::string::npos);
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):="));
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    ExpectPaneAsFound();
+}
+
+class ScreenSession : public TmuxSession {
+  protected:
+    void SetUp() override {
+        TmuxSession::SetUp();
+        if (Output({"screen", "-v"}).find("Screen version") == std::string::npos)
+            GTEST_SKIP() << "no GNU screen";
+        inScreen = true;
+    }
+};
+
+// screen passes its strings on in small packets; the picture arrives whole, and nothing reaches
+// screen that it takes as a status line or a message.
+TEST_F(ScreenSession, XtermOutsideGetsTheGraphAsSixelWhole) {
+    if (!CanDecodeSixel()) GTEST_SKIP() << "no libsixel";
+    Start(Outer::XtermSixel, true);
+    const size_t before = received.size();
+    Type("sin(x)\r");
+    AwaitPictures(before, 1);
+    const std::string sixel = Between(received, "\x1bP0;0;0q", "\x1b\\", before);
+    ASSERT_FALSE(sixel.empty()) << "no Sixel picture reached the terminal outside";
+    Framebuffer shown;
+    ASSERT_EQ(DecodeSixelPicture(sixel, shown), "");
+    // screen's window has all 26 rows: the graph at its own size.
+    EXPECT_EQ(Problem(shown, DrawGraph("sin(x)", 16).pixels), "");
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):=", before));
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    EXPECT_EQ(received.find("\x1b]0;", before), std::string::npos);
+    ExpectPaneAsFound();
+}
+
+TEST_F(ScreenSession, KittyOutsideGetsTheGraphAndLosesItAtTheEnd) {
+    Start(Outer::Kitty, true);
+    const size_t before = received.size();
+    Type("sin(x)\r");
+    AwaitPictures(before, 1);
+    const size_t start = received.find("\x1b_Ga=T", before);
+    ASSERT_NE(start, std::string::npos) << "no kitty picture reached the terminal outside";
+    const std::string picture = Between(received, "\x1b_Ga=T", "m=0;", before);
+    const size_t last = received.find("\x1b\\", start + picture.size());
+    ASSERT_NE(last, std::string::npos);
+    Framebuffer shown;
+    ASSERT_EQ(DecodeKittyPicture("\x1b[H" + received.substr(start, last + 2 - start), shown), "");
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):=", last));
+    EXPECT_NE(received.find("\x1b_Ga=d,d=i,i=4247,q=2\x1b\\", last), std::string::npos);
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    EXPECT_EQ(received.find("\x1b]0;", before), std::string::npos);
     ExpectPaneAsFound();
 }
 
