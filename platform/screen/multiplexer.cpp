@@ -9,8 +9,7 @@
 
 namespace {
 
-bool Set(const char* name) {
-    const char* value = Environment(name);
+bool Set(const char* value) {
     return value != nullptr && *value != '\0';
 }
 
@@ -58,8 +57,8 @@ int StatusRowsAbove(const std::string& status, const std::string& position) {
 }  // namespace
 
 Multiplexer FindMultiplexer() {
-    const bool tmux = Set("TMUX");
-    const bool screen = Set("STY");
+    const bool tmux = Set(Environment("TMUX"));
+    const bool screen = Set(Environment("STY"));
     if (tmux && screen) return Multiplexer::Other;
     if (tmux) return Multiplexer::Tmux;
     if (screen) return Multiplexer::Screen;
