@@ -6,8 +6,8 @@
 #include <chrono>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/console/console.h"
+#include "platform/screen/display.h"
 #include "plot/plot.h"
 #include "tests/support/scripted_terminal.h"
 

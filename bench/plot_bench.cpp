@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/graphics.h"
 #include "platform/pictures/text_picture.h"
+#include "platform/screen/graphics.h"
 #include "plot/plot.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The zoom entry: asks for the scale of the next graphs.
 #include "dialogue/dialogue.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "plot/plot.h"
 
 namespace {

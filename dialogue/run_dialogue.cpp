@@ -1,7 +1,7 @@
 // The main loop: intro, formula, graph, until the empty line.
 #include "dialogue/dialogue.h"
-#include "platform/display.h"
-#include "platform/terminal.h"
+#include "platform/screen/display.h"
+#include "platform/terminal/terminal.h"
 #include "plot/plot.h"
 
 void RunDialogue() {

@@ -9,13 +9,13 @@
 #pragma once
 
 #include "formula/formula.h"
-#include "platform/console_state.h"
-#include "platform/display_choice_state.h"
-#include "platform/display_state.h"
-#include "platform/graphics_state.h"
-#include "platform/keyboard_state.h"
-#include "platform/signal_state.h"
-#include "platform/terminal_state.h"
+#include "platform/console/console_state.h"
+#include "platform/input/keyboard_state.h"
+#include "platform/screen/display_choice_state.h"
+#include "platform/screen/display_state.h"
+#include "platform/screen/graphics_state.h"
+#include "platform/terminal/signal_state.h"
+#include "platform/terminal/terminal_state.h"
 #include "plot/plot.h"
 
 // Back to a fresh start, as the program finds it when it starts: zoom 16, no quit asked, the

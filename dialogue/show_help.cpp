@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include "dialogue/dialogue.h"
-#include "platform/console.h"
-#include "platform/installed_help.h"
-#include "platform/shown_text.h"
-#include "platform/terminal.h"
-#include "platform/text_file.h"
+#include "platform/console/console.h"
+#include "platform/files/installed_help.h"
+#include "platform/files/shown_text.h"
+#include "platform/files/text_file.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "dialogue/dialogue.h"
 #include "dialogue/title.h"
 #include "formula/formula.h"
-#include "platform/console.h"
-#include "platform/terminal.h"
+#include "platform/console/console.h"
+#include "platform/terminal/terminal.h"
 #include "plot/plot.h"
 
 void ShowIntro() {

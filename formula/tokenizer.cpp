@@ -3,7 +3,7 @@
 
 #include "formula/formula.h"
 #include "formula/symbols.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

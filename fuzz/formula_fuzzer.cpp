@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "formula/formula.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "tests/support/null_terminal.h"
 #include "tests/support/program_ended.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_decoder.h"
+#include "platform/input/input_decoder.h"
 
 // The fuzzer's bytes choose a stream of typed characters and terminal replies (8-bit introducers
 // and terminators, controls inside, over-long parameters, UTF-8 inside strings, replies cut short

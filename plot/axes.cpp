@@ -1,7 +1,7 @@
 // The frame of every graph: two axes, eight ticks on each half-axis, their labels, 0, x and y.
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/screen/graphics.h"
 #include "plot/plot.h"
 #include "plot/tick_label.h"
 

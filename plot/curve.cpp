@@ -1,7 +1,7 @@
 // The curve: segments between neighbouring samples, each drawn whole or left out.
 #include <cmath>
 
-#include "platform/graphics.h"
+#include "platform/screen/graphics.h"
 #include "plot/plot.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The graph screen: opens graphics, draws the frame and the curve, shows them until a key.
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/key_wait.h"
+#include "platform/console/console.h"
+#include "platform/console/key_wait.h"
+#include "platform/screen/graphics.h"
 #include "plot/plot.h"
 
 void ShowGraph() {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console_keys_windows.h"
-#include "platform/input_decoder.h"
+#include "platform/input/input_decoder.h"
+#include "platform/terminal/console_keys_windows.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "dialogue/title.h"
-#include "platform/graphics.h"
 #include "platform/pictures/font8x8.h"
+#include "platform/screen/graphics.h"
 #include "plot/plot.h"
 #include "tests/support/help_trouble.h"
 #include "tests/support/program_fixture.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/console/console.h"
 #include "platform/pictures/sixel_picture.h"
+#include "platform/screen/display.h"
 #include "tests/support/scripted_terminal.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "dialogue/run_state.h"
 #include "formula/formula.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "tests/support/null_terminal.h"
 #include "tests/support/program_ended.h"
 #include "tests/support/reference_evaluator.h"

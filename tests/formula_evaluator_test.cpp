@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "formula/formula.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "dialogue/run_state.h"
 #include "formula/formula.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "tests/support/null_terminal.h"
 
 namespace {

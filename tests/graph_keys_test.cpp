@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/graphics.h"
+#include "platform/console/console.h"
 #include "platform/pictures/kitty_picture.h"
-#include "platform/terminal.h"
+#include "platform/screen/display.h"
+#include "platform/screen/graphics.h"
+#include "platform/terminal/terminal.h"
 #include "plot/plot.h"
 #include "tests/support/scripted_terminal.h"
 

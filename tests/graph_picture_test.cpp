@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
 #include "platform/pictures/font8x8.h"
 #include "platform/pictures/text_picture.h"
+#include "platform/screen/graphics.h"
 #include "plot/plot.h"
 #include "tests/support/drawn_graph.h"
 #include "tests/support/scripted_terminal.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/input_decoder.h"
+#include "platform/input/input_decoder.h"
 
 namespace {
 

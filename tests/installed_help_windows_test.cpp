@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/installed_help.h"
+#include "platform/files/installed_help.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/input_decoder.h"
-#include "platform/line_editor.h"
+#include "platform/input/input_decoder.h"
+#include "platform/input/line_editor.h"
 #include "tests/support/vt_screen.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/screen/display.h"
 #include "platform/screen/multiplexer.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "tests/support/multiplexer_model.h"
 #include "tests/support/scripted_terminal.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/escapes.h"
-#include "platform/pictures/passthrough.h"
+#include "platform/terminal/escapes.h"
+#include "platform/terminal/passthrough.h"
 #include "tests/support/multiplexer_model.h"
 
 namespace {

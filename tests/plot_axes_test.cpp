@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/screen/graphics.h"
 #include "plot/plot.h"
 #include "plot/tick_label.h"
 #include "tests/support/memory_screen.h"

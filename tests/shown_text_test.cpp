@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/shown_text.h"
+#include "platform/files/shown_text.h"
 
 namespace {
 

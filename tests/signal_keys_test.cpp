@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/signal_keys.h"
+#include "platform/terminal/signal_keys.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 #include "tests/support/program_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The page around krivka: an xterm.js terminal that fills the window, and the console the
-// program talks to (platform/terminal_browser.cpp): the keys typed, the output, the size.
+// program talks to (platform/terminal/terminal_browser.cpp): the keys typed, the output, the size.
 'use strict';
 
 (function () {

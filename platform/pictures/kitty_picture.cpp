@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "platform/escapes.h"
 #include "platform/pictures/append_number.h"
 #include "platform/pictures/base64.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/png_encoder.h"
+#include "platform/terminal/escapes.h"
 
 namespace {
 

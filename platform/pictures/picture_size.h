@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/pictures/framebuffer.h"
-#include "platform/pictures/window_size.h"
+#include "platform/terminal/window_size.h"
 
 struct PictureSize {
     int width = 0;

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/escapes.h"
 #include "platform/pictures/append_number.h"
 #include "platform/pictures/used_colors.h"
+#include "platform/terminal/escapes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The Sixel picture of the whole screen.
 #include "platform/pictures/sixel_picture.h"
 
-#include "platform/escapes.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/sixel_encoder.h"
+#include "platform/terminal/escapes.h"
 
 std::string SixelPicture(const ScreenLayers& screen, const WindowSize& window, int cellWidth,
                          int cellHeight, int sizeLimit) {

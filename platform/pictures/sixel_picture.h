@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/pictures/screen_layers.h"
-#include "platform/pictures/window_size.h"
+#include "platform/terminal/window_size.h"
 
 // window.columns and window.rows of 0 mean there is no window (a pipe): factor 1. Reduced, the
 // texts stay at full size (ScreenAtSize). sizeLimit is the largest side the terminal takes

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/escapes.h"
+#include "platform/terminal/escapes.h"
 
 #include "platform/pictures/font8x8.h"
 #include "platform/pictures/label_choice.h"

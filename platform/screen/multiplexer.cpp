@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

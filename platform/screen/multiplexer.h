@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/pictures/passthrough.h"
+#include "platform/terminal/passthrough.h"
 
 enum class Multiplexer {
     None,

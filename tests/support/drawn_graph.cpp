@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "platform/graphics.h"
 #include "platform/pictures/font8x8.h"
+#include "platform/screen/graphics.h"
 #include "plot/plot.h"
 
 DrawnGraph DrawGraph(const char* formulaText, int16_t zoomForGraph) {

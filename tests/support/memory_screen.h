@@ -1,7 +1,7 @@
 // An unseen graphics screen of a given size for one test, closed again afterwards.
 #pragma once
 
-#include "platform/graphics.h"
+#include "platform/screen/graphics.h"
 #include "plot/plot.h"
 
 class MemoryScreen {

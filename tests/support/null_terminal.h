@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 class NullTerminal : public TerminalBackend {
   public:

@@ -10,9 +10,9 @@
 #include "dialogue/dialogue.h"
 #include "dialogue/run_state.h"
 #include "formula/formula.h"
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/installed_help.h"
+#include "platform/console/console.h"
+#include "platform/files/installed_help.h"
+#include "platform/screen/graphics.h"
 #include "plot/plot.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/escapes.h"
-#include "platform/signal_state.h"
+#include "platform/terminal/escapes.h"
+#include "platform/terminal/signal_state.h"
 
 #include "dialogue/run_state.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "tests/support/program_ended.h"
 
 struct InputChunk {

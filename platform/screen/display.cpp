@@ -1,0 +1,192 @@
+// Showing a finished graphics screen on the display chosen for this run, and the display's part
+// of opening and closing the graphics screen. A new display is one case in Picture.
+#include <string>
+
+#include "platform/screen/display.h"
+#include "platform/screen/display_state.h"
+#include "platform/terminal/escapes.h"
+#ifdef KRIVKA_KITTY
+#include "platform/pictures/kitty_picture.h"
+#endif
+#include "platform/pictures/screen_layers.h"
+#include "platform/pictures/sixel_picture.h"
+#include "platform/pictures/text_picture.h"
+#include "platform/terminal/terminal.h"
+
+DisplayState displayState;
+
+namespace {
+
+// A pipe gets the text picture at the size of a classic terminal.
+constexpr int plainColumns = 80;
+constexpr int plainRows = 24;
+
+DisplayState& display = displayState;
+
+WindowSize CurrentWindow() {
+    WindowSize window;
+    if (!Terminal().GetWindowSize(window) || window.columns <= 0 || window.rows <= 0) {
+        window = WindowSize{plainColumns, plainRows, 0, 0};
+    }
+    return window;
+}
+
+TextStyle StyleOf(DisplayKind kind) {
+    return kind == DisplayKind::Braille ? TextStyle::Braille : TextStyle::Ascii;
+}
+
+// A pixel picture, which is drawn from the cursor's home, as it reaches the terminal outside a
+// multiplexer: wrapped, and from the pane's first cell in that terminal, which the multiplexer
+// does not move the cursor to.
+std::string ThroughMultiplexer(std::string picture) {
+    int left = 0, top = 0;
+    const Passthrough passthrough = PicturePassthrough(left, top);
+    if (passthrough == Passthrough::None || display.passthrough == Passthrough::None)
+        return picture;
+    const size_t home = picture.find(cursorHome);
+    if (home != std::string::npos)
+        picture.replace(home, cursorHome.size(), CursorTo(top + 1, left + 1));
+    return Wrapped(passthrough, picture);
+}
+
+// The screen as this run's display shows it in the window, or, for a window of no size (a
+// stream), once at the screen's own size. escapeString tells that the picture is an escape
+// string, which an interrupt in the middle has to close.
+std::string Picture(const FinishedScreen& screen, const WindowSize& window, int cellWidth,
+                    int cellHeight, bool& escapeString) {
+    const bool inWindow = window.columns > 0 && window.rows > 0;
+    escapeString = false;
+    switch (display.kind) {
+        case DisplayKind::Kitty: {
+#ifdef KRIVKA_KITTY
+            std::string out = KittyPicture(screen.layers(), window, cellWidth, cellHeight);
+            if (inWindow && display.kittyShown) out = KittyDelete() + out;
+            if (inWindow) display.kittyShown = true;
+            escapeString = true;
+            return inWindow ? ThroughMultiplexer(out) : out;
+#else
+            // A build without zlib has no kitty pictures; a terminal that shows them shows Sixel
+            // too as a rule.
+            [[fallthrough]];
+#endif
+        }
+        case DisplayKind::Sixel:
+            escapeString = true;
+            return inWindow ? ThroughMultiplexer(SixelPicture(screen.layers(), window, cellWidth,
+                                                              cellHeight, SixelSizeLimit()))
+                            : SixelPicture(screen.layers(), window, cellWidth, cellHeight,
+                                           SixelSizeLimit());
+        case DisplayKind::Braille:
+        case DisplayKind::Ascii:
+        case DisplayKind::Plain:
+            break;
+    }
+    const TextStyle style = StyleOf(display.kind);
+    if (!inWindow) {
+        return PlainText(MakeTextPicture(screen.lines, screen.texts, plainColumns, plainRows, style,
+                                         &screen.drawn));
+    }
+    int columns = 0, rows = 0;
+    FitTextPicture(screen.lines.width, screen.lines.height, window.columns, window.rows, cellWidth,
+                   cellHeight, columns, rows);
+    const TextPicture picture =
+        MakeTextPicture(screen.lines, screen.texts, columns, rows, style, &screen.drawn);
+    return TerminalText(picture, (window.columns - columns) / 2, (window.rows - rows) / 2,
+                        window.columns, window.rows, OutputUsesColor());
+}
+
+void PresentOnTerminal(const FinishedScreen& screen) {
+    const WindowSize window = CurrentWindow();
+    // The whole screen black, as the text screen is, whatever the terminal's own background;
+    // without colours the terminal's own.
+    std::string out;
+    if (OutputUsesColor()) out += resetOnBlack;
+    out += clearScreen;
+    bool escapeString = false;
+    // Too small to read, only the black; the next resize shows the graph again.
+    if (window.columns >= smallestGraphColumns && window.rows >= smallestGraphRows) {
+        int cellWidth = 0, cellHeight = 0;
+        CellSize(cellWidth, cellHeight);
+        out += Picture(screen, window, cellWidth, cellHeight, escapeString);
+    }
+    if (escapeString) BeginEscapeString(display.passthrough);
+    WriteOutput(out);
+    FlushOutput();
+    if (escapeString) EndEscapeString();
+}
+
+// Output that is no terminal gets the picture once, with no escape sequences unless a pixel
+// display was asked for by name.
+void PresentToStream(const FinishedScreen& screen) {
+    bool escapeString = false;
+    WriteOutput(Picture(screen, WindowSize{0, 0, 0, 0}, 0, 0, escapeString));
+    FlushOutput();
+}
+
+}  // namespace
+
+// What puts back, on every way out, what the graph changed beyond the multiplexer: the pane's
+// focus reports, and the kitty picture, which the terminal outside would keep over whatever
+// comes into the pane next.
+std::string OutsideRestore() {
+    std::string out;
+#ifdef KRIVKA_KITTY
+    if (display.kind == DisplayKind::Kitty && display.passthrough != Passthrough::None) {
+        int left = 0, top = 0;
+        out = Wrapped(PicturePassthrough(left, top), KittyDelete());
+    }
+#endif
+    if (display.focusReports) out += focusReportsOff;
+    return out;
+}
+
+void OpenDisplay() {
+    display.interactive = OutputUsesEscapes();
+    display.kind = ChooseDisplay();
+    display.presented = false;
+    display.kittyShown = false;
+    int left = 0, top = 0;
+    const bool pixels = display.kind == DisplayKind::Kitty || display.kind == DisplayKind::Sixel;
+    display.passthrough = pixels ? PicturePassthrough(left, top) : Passthrough::None;
+    display.focusReports = display.passthrough != Passthrough::None && FocusReportsRedraw();
+    if (display.interactive) {
+        EnterAlternateScreen();
+        EnterRawMode();
+        if (display.focusReports) WriteOutput(focusReportsOn);
+        SetOutsideRestore(OutsideRestore(), display.focusReports ? focusReportsOn : "");
+    }
+}
+
+void PresentScreen(const FinishedScreen& screen) {
+    if (!display.interactive) {
+        if (!display.presented) PresentToStream(screen);
+        display.presented = true;
+        return;
+    }
+    const bool resized = Terminal().TakeResize();
+    if (display.presented && !resized) return;
+    PresentOnTerminal(screen);
+    display.presented = true;
+}
+
+void PresentScreenAgain() {
+    display.presented = false;
+}
+
+void CloseDisplay() {
+    if (!display.interactive) return;
+    if (display.passthrough != Passthrough::None) {
+        WriteOutput(OutsideRestore());
+    } else {
+#ifdef KRIVKA_KITTY
+        if (display.kittyShown) WriteOutput(KittyDelete());
+#endif
+    }
+    SetOutsideRestore("", "");
+    LeaveAlternateScreen();
+    FlushOutput();
+}
+
+bool RedrawsOnFocus() {
+    return display.focusReports;
+}

@@ -1,0 +1,344 @@
+// The choice of display for this run: the setting, else what the terminal answers.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/input/keyboard.h"
+#include "platform/pictures/picture_size.h"
+#include "platform/screen/display.h"
+#include "platform/screen/display_choice_state.h"
+#include "platform/screen/multiplexer.h"
+#include "platform/terminal/escapes.h"
+#include "platform/terminal/passthrough.h"
+#include "platform/terminal/terminal.h"
+
+DisplayChoice displayChoice;
+
+namespace {
+
+// How long the terminal may take to answer, counted from the queries; a terminal that answers
+// device attributes (all of them do) ends the wait at once.
+constexpr int probeTimeoutMs = 1000;
+
+DisplayChoice& choice = displayChoice;
+
+bool SameWord(const char* value, const char* word) {
+    for (; *value != '\0' && *word != '\0'; ++value, ++word) {
+        if (std::tolower(static_cast<unsigned char>(*value)) != *word) return false;
+    }
+    return *value == *word;
+}
+
+bool Named(const char* value, DisplayKind& kind) {
+    struct Name {
+        const char* text;
+        DisplayKind kind;
+    };
+    const Name names[] = {{"kitty", DisplayKind::Kitty},
+                          {"sixel", DisplayKind::Sixel},
+                          {"braille", DisplayKind::Braille},
+                          {"ascii", DisplayKind::Ascii}};
+    for (const Name& name : names) {
+        if (SameWord(value, name.text)) {
+            kind = name.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Parameters of a reply like "[?63;1;2;4c", as whole numbers.
+std::vector<int> ReplyParameters(const std::string& sequence, size_t from) {
+    std::vector<int> values;
+    int value = 0;
+    bool any = false;
+    for (size_t i = from; i < sequence.size(); ++i) {
+        char c = sequence[i];
+        if (c >= '0' && c <= '9') {
+            if (value < 100000) value = value * 10 + (c - '0');
+            any = true;
+        } else {
+            if (any) values.push_back(value);
+            value = 0;
+            any = false;
+            if (c != ';') break;
+        }
+    }
+    if (any) values.push_back(value);
+    return values;
+}
+
+bool EndsWith(const std::string& text, char c) {
+    return !text.empty() && text.back() == c;
+}
+
+bool TakesSixel(const std::string& attributesReply) {
+    std::vector<int> attributes = ReplyParameters(attributesReply, 2);
+    for (size_t i = 1; i < attributes.size(); ++i) {
+        if (attributes[i] == 4) return true;
+    }
+    return false;
+}
+
+void ReadProbeReply(const Key& key) {
+    const std::string& s = key.sequence;
+    const bool deviceAttributes = s.rfind("[?", 0) == 0 && EndsWith(s, 'c');
+    // Replies after the choice change nothing; device attributes that came too late for it
+    // still end what the terminal owes.
+    if (!choice.asking) {
+        if (deviceAttributes) ExpectLateReplies(false);
+        return;
+    }
+    ProbeAnswers& answers = choice.answers;
+    if (s.rfind("_G", 0) == 0) {
+        // Only a reply that comes before the device attributes counts.
+        if (!answers.attributesSeen && s.find(";OK") != std::string::npos) answers.kitty = true;
+    } else if (deviceAttributes) {
+        if (answers.throughMultiplexer && !answers.multiplexerAttributesSeen) {
+            // The multiplexer's own, at once; the terminal outside still owes its answers.
+            answers.multiplexerAttributesSeen = true;
+            answers.multiplexerSixel = TakesSixel(s);
+            return;
+        }
+        answers.sixel |= TakesSixel(s);
+        answers.attributesSeen = true;
+        // Directly on a terminal they come last of all its answers: nothing more is owed. Through
+        // a multiplexer the status report after them says so.
+        if (!answers.throughMultiplexer) {
+            answers.complete = true;
+            ExpectLateReplies(false);
+            SetEndTask(nullptr);
+        }
+    } else if (s == statusReportOk) {
+        if (answers.throughMultiplexer) {
+            answers.complete = true;
+            ExpectLateReplies(false);
+            SetEndTask(nullptr);
+        }
+    } else if (s.rfind("[?2;0;", 0) == 0 && EndsWith(s, 'S')) {
+        std::vector<int> geometry = ReplyParameters(s, 2);  // 2; 0; width; height
+        if (geometry.size() == 4 && geometry[2] > 0 && geometry[3] > 0) {
+            choice.sixelLimit = std::min(geometry[2], geometry[3]);
+        }
+    } else if (s.rfind("[6;", 0) == 0 && EndsWith(s, 't')) {
+        std::vector<int> size = ReplyParameters(s, 1);  // 6; height; width
+        if (size.size() == 3 && size[1] > 0 && size[2] > 0) {
+            choice.replyCellHeight = size[1];
+            choice.replyCellWidth = size[2];
+        }
+    }
+}
+
+// On the way out while answers are owed: they are taken in, so that none is left in the input
+// for the shell, for no longer than the probe would have waited.
+void TakeOwedAnswers() {
+    TakeOwedReplies(choice.askedAt + probeTimeoutMs);
+}
+
+// The multiplexer, once per run, and whether the pictures can pass it. Where tmux holds them back,
+// the way to let them through is said once, at the end of the run.
+void FindHowPicturesPass() {
+    if (choice.multiplexerFound) return;
+    choice.multiplexerFound = true;
+    choice.multiplexer = FindMultiplexer();
+    choice.passthrough = Passthrough::None;
+    switch (choice.multiplexer) {
+        case Multiplexer::Tmux: {
+            TmuxPane pane;
+            // Not where tmux cannot be asked, runs inside another multiplexer, or shows the
+            // pane in no terminal or in several at once, which may differ in what they show and
+            // in their sizes.
+            if (!AskTmux(pane) || pane.nested || pane.clients != 1) break;
+            if (!pane.passthrough) {
+                choice.passthroughRefused = true;
+                SayAtTheEnd(passthroughOffLine);
+                break;
+            }
+            choice.pane = pane;
+            choice.passthrough = Passthrough::Tmux;
+            break;
+        }
+        case Multiplexer::Screen:
+            // screen passes its strings on always; its window starts at the first cell.
+            choice.pane = TmuxPane{};
+            choice.passthrough = Passthrough::Screen;
+            break;
+        case Multiplexer::None:
+        case Multiplexer::Other:
+            break;
+    }
+}
+
+// Asks the terminal what it can show; the answers come in through ReadProbeReply. Device
+// attributes last: every terminal answers them, after everything it answers before. Inside a
+// multiplexer nothing reaches it that it would take as a title: it is asked its own device
+// attributes, and the terminal outside, where the multiplexer passes strings on, the rest
+// wrapped, with a status report after it, since the multiplexer's own answer comes first.
+void SendQueries() {
+    FindHowPicturesPass();
+    EnterRawMode();
+    choice.answers = ProbeAnswers{};
+    if (choice.multiplexer == Multiplexer::None) {
+        WriteOutput(kittyGraphicsQuery);
+        WriteOutput(cellSizeQuery);
+        WriteOutput(sixelGeometryQuery);
+        WriteOutput(deviceAttributesQuery);
+    } else {
+        WriteOutput(deviceAttributesQuery);
+        if (choice.passthrough != Passthrough::None) {
+            std::string outside(kittyGraphicsQuery);
+            outside += cellSizeQuery;
+            outside += sixelGeometryQuery;
+            outside += deviceAttributesQuery;
+            outside += statusReportQuery;
+            WriteOutput(Wrapped(choice.passthrough, outside));
+            choice.answers.throughMultiplexer = true;
+        }
+    }
+    FlushOutput();
+    ExpectLateReplies(true);
+    ListenToReplies(ReadProbeReply);
+    choice.asking = true;
+    choice.askedAt = Terminal().NowMs();
+    SetEndTask(TakeOwedAnswers);
+}
+
+// Waits for what is left of the time the terminal has to answer. Keys typed meanwhile are kept
+// for later.
+ProbeAnswers AwaitAnswers() {
+    std::vector<Key> typed;
+    TerminalBackend& terminal = Terminal();
+    while (!choice.answers.complete) {
+        long long left = choice.askedAt + probeTimeoutMs - terminal.NowMs();
+        Key key;
+        if (left <= 0 || !ReadEvent(key, static_cast<int>(left))) break;
+        if (key.kind == KeyKind::Reply) continue;  // already taken in by ReadProbeReply
+        typed.push_back(key);
+        if (key.kind == KeyKind::EndOfInput) break;
+    }
+    for (auto key = typed.rbegin(); key != typed.rend(); ++key) UnreadEvent(*key);
+    choice.asking = false;
+    SetEndTask(nullptr);  // the wait is over
+    return choice.answers;
+}
+
+// A display named inside a multiplexer: wrapped for tmux even where it holds strings back (it then
+// drops them whole) and for screen; inside one that cannot be talked through, a kitty picture,
+// which such a multiplexer would take as a title, becomes text.
+void ForcedThroughMultiplexer(DisplayKind& kind) {
+    if (kind != DisplayKind::Kitty && kind != DisplayKind::Sixel) return;
+    FindHowPicturesPass();
+    if (choice.passthrough != Passthrough::None) return;
+    if (choice.multiplexer == Multiplexer::Tmux) {
+        choice.passthrough = Passthrough::Tmux;
+    } else if (choice.multiplexer == Multiplexer::Other && kind == DisplayKind::Kitty) {
+        kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
+    }
+}
+
+// Whether the terminal is to be asked at all, and what shows the graph where it is not: a named
+// display, plain text into a pipe, or text where the terminal cannot answer.
+bool NeedsQueries(DisplayKind& kind) {
+    const char* forced = Environment("KRIVKA_DISPLAY");
+    if (forced != nullptr && Named(forced, kind)) {
+        ForcedThroughMultiplexer(kind);
+        return false;
+    }
+    if (!OutputUsesEscapes()) {
+        kind = DisplayKind::Plain;
+        return false;
+    }
+    kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
+    // A program in the background that talks to the terminal is stopped by it; a terminal
+    // that is not our input cannot answer.
+    return InputIsTerminal() && (!Terminal().Abilities().jobControl || Terminal().InForeground());
+}
+
+DisplayKind FromAnswers(const ProbeAnswers& answers, DisplayKind text) {
+    // A multiplexer that draws Sixel itself keeps the picture on its screen like text.
+    if (answers.multiplexerSixel) {
+        choice.passthrough = Passthrough::None;
+        return DisplayKind::Sixel;
+    }
+    if (answers.kitty) return DisplayKind::Kitty;
+    if (answers.sixel) return DisplayKind::Sixel;
+    return text;
+}
+
+DisplayKind DecideDisplay() {
+    DisplayKind kind;
+    if (!NeedsQueries(kind)) return kind;
+    if (!choice.asking) {
+        // Asked only now: on the graphics screen, where whatever a terminal makes of the queries
+        // is cleared with it.
+        EnterAlternateScreen();
+        SendQueries();
+    }
+    return FromAnswers(AwaitAnswers(), kind);
+}
+
+}  // namespace
+
+void WarnOfUnknownDisplaySetting() {
+    const char* value = Environment("KRIVKA_DISPLAY");
+    DisplayKind kind;
+    if (value == nullptr || *value == '\0' || SameWord(value, "auto") || Named(value, kind)) return;
+    WriteErrorLine(std::string("krivka: KRIVKA_DISPLAY=") + value +
+                   " is not one of kitty, sixel, braille, ascii, auto; choosing by the terminal");
+}
+
+void StartDisplayProbe() {
+    DisplayKind kind;
+    if (choice.chosen || choice.asking || !NeedsQueries(kind)) return;
+    // Where the answers may not come while the user types, they are asked for at the first graph.
+    if (!Terminal().Abilities().repliesWhileTyping) return;
+    // Before the intro screen, whose clearing takes whatever a terminal showed of the queries.
+    SendQueries();
+}
+
+DisplayKind ChooseDisplay() {
+    if (!choice.chosen) {
+        choice.kind = DecideDisplay();
+        choice.chosen = true;
+    }
+    return choice.kind;
+}
+
+void CellSize(int& width, int& height) {
+    WindowSize window;
+    // Beyond a multiplexer the terminal outside knows its cells best: tmux makes up a size where
+    // it knows none.
+    if (choice.passthrough != Passthrough::None && choice.replyCellWidth > 0) {
+        width = choice.replyCellWidth;
+        height = choice.replyCellHeight;
+        return;
+    }
+    // The window's own pixel size is trusted only where it is plausible: many terminals report 0.
+    if (Terminal().GetWindowSize(window) && window.columns > 0 && window.rows > 0 &&
+        window.xPixels >= 2 * window.columns && window.yPixels >= 4 * window.rows) {
+        width = window.xPixels / window.columns;
+        height = window.yPixels / window.rows;
+    } else if (choice.replyCellWidth > 0) {
+        width = choice.replyCellWidth;
+        height = choice.replyCellHeight;
+    } else {
+        width = 10;
+        height = 20;
+    }
+}
+
+Passthrough PicturePassthrough(int& paneLeft, int& paneTop) {
+    paneLeft = choice.pane.left;
+    paneTop = choice.pane.top;
+    return choice.passthrough;
+}
+
+bool FocusReportsRedraw() {
+    return choice.passthrough == Passthrough::Tmux && choice.pane.focusEvents;
+}
+
+int SixelSizeLimit() {
+    return choice.sixelLimit > 0 ? choice.sixelLimit : sixelMaxSide;
+}

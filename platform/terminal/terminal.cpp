@@ -1,0 +1,245 @@
+// The terminal state the program keeps: buffered output, raw mode, the alternate screen and the
+// restore on every way out.
+#include "platform/terminal/terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/escapes.h"
+#include "platform/terminal/signal_state.h"
+#include "platform/terminal/system_terminal.h"
+#include "platform/terminal/terminal_state.h"
+
+TerminalState terminalState;
+
+// Kept ready for the signal handlers, which may not build them themselves.
+char restoreBytes[restoreBytesCapacity];
+volatile sig_atomic_t restoreLength = 0;
+char resumeBytes[resumeBytesCapacity];
+volatile sig_atomic_t resumeLength = 0;
+volatile sig_atomic_t lineOpen = 0;
+volatile sig_atomic_t endLeftToProgram = 0;
+volatile sig_atomic_t stringOpen = 0;
+volatile sig_atomic_t stringCut = 0;
+
+namespace {
+
+TerminalBackend* backend = nullptr;
+ExitHook exitHook = nullptr;
+
+TerminalState& state = terminalState;
+
+void Keep(const std::string& bytes, char* kept, size_t capacity, volatile sig_atomic_t& length) {
+    length = 0;
+    const size_t size = std::min(bytes.size(), capacity);
+    std::memcpy(kept, bytes.data(), size);
+    length = static_cast<sig_atomic_t>(size);
+}
+
+std::string Restore() {
+    const std::string cancel =
+        state.inEscapeString ? CancelWrappedString(state.stringWrapping) : std::string();
+    return RestoreSequence(cancel, state.outsideRestore, state.alternate, OutputUsesEscapes());
+}
+
+void PrepareRestoreBytes() {
+    stringOpen = state.inEscapeString;
+    Keep(Restore(), restoreBytes, sizeof restoreBytes, restoreLength);
+    Keep(ResumeSequence(state.outsideResume, state.alternate), resumeBytes, sizeof resumeBytes,
+         resumeLength);
+}
+
+// Output that does not follow the text on the normal screen's line, such as the switches of
+// screen and the restore.
+void WriteControl(std::string_view bytes) {
+    if (!state.outputBroken) state.outputBuffer.append(bytes);
+}
+
+void RunEndTask() {
+    const EndTask task = state.endTask;
+    if (task == nullptr) return;
+    SetEndTask(nullptr);
+    task();
+}
+
+}  // namespace
+
+void TerminalBackend::WriteError(const char* data, size_t length) {
+    std::fwrite(data, 1, length, stderr);
+    std::fflush(stderr);
+}
+
+TerminalBackend& Terminal() {
+    if (backend == nullptr) {
+        InstallSignalHandlers();
+        backend = &SystemTerminal();
+        // From the first use on, an interrupt resets the colours the text screen may have set.
+        PrepareRestoreBytes();
+    }
+    return *backend;
+}
+
+void SetTerminalBackend(TerminalBackend* newBackend) {
+    backend = newBackend;
+}
+
+bool OutputIsTerminal() {
+    if (state.outputIsTerminal < 0) state.outputIsTerminal = Terminal().OutputIsTerminal();
+    return state.outputIsTerminal == 1;
+}
+
+bool InputIsTerminal() {
+    if (state.inputIsTerminal < 0) state.inputIsTerminal = Terminal().InputIsTerminal();
+    return state.inputIsTerminal == 1;
+}
+
+const char* Environment(const char* name) {
+    return Terminal().Environment(name);
+}
+
+TerminalAbilities TerminalBackend::Abilities() {
+    TerminalAbilities abilities;
+    const char* term = Environment("TERM");
+    abilities.escapes = term == nullptr || std::strcmp(term, "dumb") != 0;
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const char* name : names) {
+        const char* value = Environment(name);
+        if (value == nullptr || *value == '\0') continue;
+        abilities.utf8 =
+            std::strstr(value, "UTF-8") != nullptr || std::strstr(value, "utf8") != nullptr ||
+            std::strstr(value, "utf-8") != nullptr || std::strstr(value, "UTF8") != nullptr;
+        break;
+    }
+    return abilities;
+}
+
+bool OutputUsesEscapes() {
+    return OutputIsTerminal() && Terminal().Abilities().escapes;
+}
+
+bool OutputUsesColor() {
+    if (!OutputUsesEscapes()) return false;
+    const char* noColor = Environment("NO_COLOR");
+    return noColor == nullptr || *noColor == '\0';
+}
+
+bool LocaleIsUtf8() {
+    return Terminal().Abilities().utf8;
+}
+
+void WriteOutput(std::string_view bytes) {
+    if (state.outputBroken) return;
+    state.outputBuffer.append(bytes);
+    // The graph's screen keeps the normal screen's cursor where it was.
+    if (!state.alternate && !bytes.empty() && OutputIsTerminal()) lineOpen = bytes.back() != '\n';
+    if (state.outputBuffer.size() >= 1 << 16) FlushOutput();
+}
+
+void FlushOutput() {
+    if (state.outputBuffer.empty() || state.outputBroken) return;
+    std::string pending;
+    pending.swap(state.outputBuffer);
+    if (!Terminal().Write(pending.data(), pending.size())) {
+        // End instead of computing pictures for no one.
+        state.outputBroken = true;
+        EndProgram(Terminal().OutputClosed() ? outputClosedExitCode : outputFailedExitCode);
+    }
+}
+
+void WriteErrorLine(std::string_view line) {
+    FlushOutput();
+    std::string bytes(line);
+    bytes += '\n';
+    Terminal().WriteError(bytes.data(), bytes.size());
+}
+
+void EnterRawMode() {
+    if (state.raw || !InputIsTerminal()) return;
+    Terminal().SetRawMode(true);
+    state.raw = true;
+}
+
+void LeaveRawMode() {
+    if (!state.raw) return;
+    Terminal().SetRawMode(false);
+    state.raw = false;
+}
+
+void EnterAlternateScreen() {
+    if (state.alternate || !OutputUsesEscapes()) return;
+    WriteControl(EnterAlternateScreenSequence());
+    state.alternate = true;
+    PrepareRestoreBytes();
+}
+
+void LeaveAlternateScreen() {
+    if (!state.alternate) return;
+    WriteControl(LeaveAlternateScreenSequence());
+    state.alternate = false;
+    PrepareRestoreBytes();
+}
+
+void BeginEscapeString(Passthrough wrapping) {
+    state.inEscapeString = true;
+    state.stringWrapping = wrapping;
+    PrepareRestoreBytes();
+}
+
+void EndEscapeString() {
+    state.inEscapeString = false;
+    PrepareRestoreBytes();
+}
+
+void SetOutsideRestore(std::string_view restore, std::string_view resume) {
+    state.outsideRestore = restore;
+    state.outsideResume = resume;
+    PrepareRestoreBytes();
+}
+
+void RestoreTerminal() {
+    // The same bytes as the signal handlers write.
+    WriteControl(Restore());
+    if (lineOpen) WriteControl("\r\n");
+    lineOpen = 0;
+    state.inEscapeString = false;
+    state.alternate = false;
+    state.outsideRestore.clear();
+    state.outsideResume.clear();
+    FlushOutput();
+    RunEndTask();
+    LeaveRawMode();
+    PrepareRestoreBytes();
+}
+
+void SetExitHook(ExitHook hook) {
+    exitHook = hook;
+}
+
+void SetEndTask(EndTask task) {
+    state.endTask = task;
+    endLeftToProgram = task != nullptr;
+}
+
+void SayAtTheEnd(std::string_view line) {
+    state.endLines.emplace_back(line);
+}
+
+void EndProgram(int exitCode) {
+    if (!state.outputBroken) {
+        RestoreTerminal();
+        std::vector<std::string> lines;
+        lines.swap(state.endLines);
+        for (const std::string& line : lines) WriteErrorLine(line);
+    } else {
+        RunEndTask();
+        LeaveRawMode();
+    }
+    if (exitHook != nullptr) exitHook(exitCode);
+    std::exit(exitCode);
+}

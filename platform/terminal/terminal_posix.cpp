@@ -1,0 +1,374 @@
+// The real terminal on POSIX systems: termios, poll, TIOCGWINSZ and the signal handlers.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/terminal/system_terminal.h"
+
+extern char** environ;
+
+namespace {
+
+// --- What the signal handlers share with the program -------------------------------------------
+
+volatile sig_atomic_t resized = 0;
+// Set by a continue in the foreground, taken by TakeContinued: the screen has to be shown again.
+volatile sig_atomic_t continued = 0;
+// The terminal was put back for a stop and has not been taken again yet.
+volatile sig_atomic_t suspended = 0;
+// Raw mode is what the program wants; rawSettings and foundSettings are then valid.
+volatile sig_atomic_t rawWanted = 0;
+// The stop signals have our handler (they are left alone where the program started with them
+// ignored).
+volatile sig_atomic_t stopsHandled = 0;
+// A signal that ends the program, kept for TakeEndSignal.
+volatile sig_atomic_t endSignal = 0;
+termios foundSettings{};
+termios rawSettings{};
+bool foundValid = false;
+
+void OnWindowChange(int) {
+    resized = 1;
+}
+
+// A process in the background must leave the terminal to the foreground job: it writes nothing
+// and changes no mode. A descriptor that is no controlling terminal has no foreground.
+bool MayTouch(int fd) {
+    const pid_t group = tcgetpgrp(fd);
+    return group < 0 || group == getpgrp();
+}
+
+void WriteAll(const char* bytes, size_t length) {
+    while (length > 0) {
+        const ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+// Only async-signal-safe calls from here to the end of the handlers.
+void PutTerminalBack() {
+    if (suspended) return;
+    bool putBack = false;
+    if (MayTouch(STDOUT_FILENO)) {
+        WriteAll(restoreBytes, static_cast<size_t>(restoreLength));
+        if (stringOpen) stringCut = 1;
+        if (lineOpen) WriteAll("\r\n", 2);
+        putBack = true;
+    }
+    if (rawWanted && MayTouch(STDIN_FILENO)) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings);
+        putBack = true;
+    }
+    if (putBack) suspended = 1;
+}
+
+// Takes the terminal again, whatever became of its modes meanwhile, and asks for the screen to
+// be shown again.
+void TakeTerminalAgain() {
+    if (!MayTouch(STDOUT_FILENO) || !MayTouch(STDIN_FILENO)) return;
+    if (suspended) WriteAll(resumeBytes, static_cast<size_t>(resumeLength));
+    // TCSANOW: what was typed meanwhile is read as keys, neither lost nor echoed twice.
+    if (rawWanted) tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
+    suspended = 0;
+    continued = 1;
+}
+
+void SetHandler(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    // The terminal is put back and taken again by one handler at a time.
+    for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH})
+        sigaddset(&action.sa_mask, other);
+    action.sa_handler = handler;
+    sigaction(signal, &action, nullptr);
+}
+
+// The signal once more with its default action: the program ends, dumps core or stops as the
+// user expects of that signal.
+void RaiseAsDefault(int signal) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+}
+
+void OnEndSignal(int signal) {
+    // The terminal still owes answers, which are not taken in here: the key reader ends the
+    // program once it has them, or a second signal ends it now.
+    if (endLeftToProgram && endSignal == 0) {
+        endSignal = signal;
+        return;
+    }
+    PutTerminalBack();
+    _exit(128 + signal);
+}
+
+void OnFatalSignal(int signal) {
+    PutTerminalBack();
+    RaiseAsDefault(signal);
+    _exit(128 + signal);  // only if the default action came back, which it does not
+}
+
+void OnContinue(int) {
+    const int savedErrno = errno;
+    TakeTerminalAgain();
+    errno = savedErrno;
+}
+
+void OnStopSignal(int signal) {
+    const int savedErrno = errno;
+    PutTerminalBack();
+    RaiseAsDefault(signal);
+    // Here after the continue, whose handler has run already, or at once where the system does
+    // not stop the program (its process group is orphaned): then the terminal is taken back now.
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_BLOCK, &only, nullptr);
+    SetHandler(signal, OnStopSignal);
+    if (suspended) TakeTerminalAgain();
+    errno = savedErrno;
+}
+
+bool IgnoredAtStart(int signal) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    return now.sa_handler == SIG_IGN;
+}
+
+// --- Programs the terminal layer asks ---------------------------------------------------------
+
+constexpr int commandTimeoutMs = 1000;
+
+bool RunProgram(const char* const argv[], std::string& output) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The child starts with every signal at its default and none blocked, whatever the program
+    // ignores or blocks itself.
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawnp(&child, argv[0], &files, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return false;
+    }
+    output.clear();
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool ended = false;
+    for (;;) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long spent =
+            (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (spent >= commandTimeoutMs) break;
+        pollfd in{pipeEnds[0], POLLIN, 0};
+        const int ready = poll(&in, 1, static_cast<int>(commandTimeoutMs - spent));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char buffer[512];
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
+        if (output.size() < 4096) output.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    // A program that takes too long is not waited for.
+    if (!ended) kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// --- The real terminal -------------------------------------------------------------------------
+
+class PosixTerminal : public TerminalBackend {
+  public:
+    bool InputIsTerminal() override { return isatty(STDIN_FILENO) == 1; }
+    bool OutputIsTerminal() override { return isatty(STDOUT_FILENO) == 1; }
+    bool InForeground() override { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+    const char* Environment(const char* name) override { return std::getenv(name); }
+
+    bool Write(const char* data, size_t length) override {
+        // A job in the background waits to be brought to the foreground before it writes, as
+        // the terminal's tostop setting would have it.
+        if (stopsHandled && !MayTouch(STDOUT_FILENO)) raise(SIGTTOU);
+        stringCut = 0;
+        while (length > 0) {
+            // The terminal was put back in the middle of a picture, whose rest would now come
+            // out as text; the picture is drawn afresh after the continue.
+            if (stringCut) return true;
+            ssize_t n = write(STDOUT_FILENO, data, length);
+            if (n > 0) {
+                data += n;
+                length -= static_cast<size_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd out{STDOUT_FILENO, POLLOUT, 0};
+                if (poll(&out, 1, 1000) < 0 && errno != EINTR) return Failed(EPIPE);
+            } else {
+                return Failed(n < 0 ? errno : EPIPE);
+            }
+        }
+        return true;
+    }
+
+    bool OutputClosed() override { return outputClosed; }
+
+    int Read(char* buffer, int capacity, int timeoutMs) override {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        int ready = poll(&in, 1, timeoutMs < 0 ? -1 : timeoutMs);
+        if (ready < 0) return errno == EINTR ? 0 : -1;
+        if (ready == 0) return 0;
+        ssize_t n = read(STDIN_FILENO, buffer, static_cast<size_t>(capacity));
+        if (n < 0) return (errno == EINTR || errno == EAGAIN) ? 0 : -1;
+        if (n == 0) return -1;
+        return static_cast<int>(n);
+    }
+
+    bool GetWindowSize(WindowSize& size) override {
+        winsize ws{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &ws) != 0)
+            return false;
+        if (ws.ws_col == 0 || ws.ws_row == 0) return false;
+        size.columns = ws.ws_col;
+        size.rows = ws.ws_row;
+        size.xPixels = ws.ws_xpixel;
+        size.yPixels = ws.ws_ypixel;
+        return true;
+    }
+
+    void SetRawMode(bool raw) override {
+        if (!InputIsTerminal()) return;
+        if (raw) {
+            if (!foundValid) {
+                if (tcgetattr(STDIN_FILENO, &foundSettings) != 0) return;
+                foundValid = true;
+            }
+            rawSettings = foundSettings;
+            // Signals stay on: Ctrl-C ends the program through its handler in every state.
+            rawSettings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+            rawSettings.c_iflag &= ~static_cast<tcflag_t>(ICRNL | IXON | INLCR | IGNCR);
+            rawSettings.c_cc[VMIN] = 1;
+            rawSettings.c_cc[VTIME] = 0;
+            rawWanted = 1;
+            // TCSANOW keeps keys typed ahead: a key pressed while sampling closes the graph.
+            tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
+        } else if (foundValid) {
+            rawWanted = 0;
+            tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings);
+        }
+    }
+
+    bool TakeResize() override {
+        if (!resized) return false;
+        resized = 0;
+        return true;
+    }
+
+    int TakeEndSignal() override {
+        const int signal = endSignal;
+        endSignal = 0;
+        return signal;
+    }
+
+    bool TakeContinued() override {
+        if (!continued) return false;
+        continued = 0;
+        return true;
+    }
+
+    long long NowMs() override {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    }
+
+    bool RunCommand(const char* const argv[], std::string& output) override {
+        return RunProgram(argv, output);
+    }
+
+  private:
+    // Nobody reads any more (a closed pipe or terminal), or the output itself failed (a full
+    // disk, a file grown too large, an I/O error on a file).
+    bool Failed(int error) {
+        outputClosed = !(error == ENOSPC || error == EDQUOT || error == EFBIG ||
+                         (error == EIO && isatty(STDOUT_FILENO) != 1));
+        return false;
+    }
+
+    bool outputClosed = true;
+};
+
+PosixTerminal realTerminal;
+
+}  // namespace
+
+void InstallSignalHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    // A signal the program was started with ignored stays ignored, as the shell asked: a hang-up
+    // under nohup, an interrupt or a quit in a background job without job control, which must
+    // not stop where nobody can continue it.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        if (!IgnoredAtStart(signal)) SetHandler(signal, OnEndSignal);
+    }
+    if (!IgnoredAtStart(SIGQUIT)) SetHandler(SIGQUIT, OnFatalSignal);
+    for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) SetHandler(signal, OnFatalSignal);
+    bool stops = true;
+    for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        if (IgnoredAtStart(signal)) {
+            stops = false;
+        } else {
+            SetHandler(signal, OnStopSignal);
+        }
+    }
+    stopsHandled = stops;
+    SetHandler(SIGCONT, OnContinue);
+    SetHandler(SIGWINCH, OnWindowChange);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+TerminalBackend& SystemTerminal() {
+    return realTerminal;
+}
