@@ -14,7 +14,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # Debian's packages the build needs besides a compiler and CMake; nothing is downloaded by the
 # build itself.
-PACKAGES := zlib1g-dev libgtest-dev
+PACKAGES := zlib1g-dev libgtest-dev libsdl2-dev
 
 .PHONY: all packages configure build run test bench install package clean windows \
 	windows-test windows-package web web-test

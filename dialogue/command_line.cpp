@@ -17,8 +17,10 @@ constexpr const char* usage =
     "its lines are read as if typed: each formula is plotted in turn without waiting\n"
     "for a key, and a line z takes the scale from the line after it.\n"
     "\n"
-    "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|auto chooses how the graph is shown;\n"
-    "auto, the default, asks the terminal. NO_COLOR=1 leaves out the colours.\n"
+    "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|window|auto chooses how the graph is\n"
+    "shown; auto, the default, asks the terminal. window shows each graph in a\n"
+    "window of its own (on Linux and the like it needs SDL2 and a display server).\n"
+    "NO_COLOR=1 leaves out the colours.\n"
     "\n"
     "help.txt, shown below the prompt, is the guide to formulas; man krivka tells\n"
     "the rest.\n";

@@ -8,7 +8,7 @@ void RunDialogue() {
     // Raw mode before anything is written: what is typed while the intro is written is not
     // echoed by the terminal where nothing asks for it, and the prompt shows it once, in place.
     EnterRawMode();
-    WarnOfUnknownDisplaySetting();
+    ReadDisplaySetting();
     zoom = 16;
     quitRequested = false;
     // The terminal answers what it can show while the first formula is typed, so the first

@@ -7,6 +7,7 @@
 void ShowGraph() {
     int16_t driver = 0;
     int16_t mode = 0;
+    SetGraphTitle(formula.text);
     InitGraph(driver, mode, "..");
     const int16_t result = GraphResult();
     if (result == 0) {

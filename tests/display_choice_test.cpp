@@ -258,10 +258,10 @@ class DisplaySetting : public DisplayChoiceTest, public testing::WithParamInterf
 TEST_P(DisplaySetting, NamesTheDisplayInAnyCaseOrIsReported) {
     terminal.environment["KRIVKA_DISPLAY"] = GetParam().value;
     Answer({"\x1b[?62;4c"});
-    WarnOfUnknownDisplaySetting();
+    ReadDisplaySetting();
     const std::string warning =
         std::string("krivka: KRIVKA_DISPLAY=") + GetParam().value +
-        " is not one of kitty, sixel, braille, ascii, auto; choosing by the "
+        " is not one of kitty, sixel, braille, ascii, window, auto; choosing by the "
         "terminal\n";
     EXPECT_EQ(terminal.errors, GetParam().warned ? warning : "");
     EXPECT_EQ(terminal.output, "");

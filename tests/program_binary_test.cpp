@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--help"},
                      0,
                      {"Usage: krivka", "z changes the scale", "Enter alone quits",
-                      "any\nkey closes the graph", "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|auto",
+                      "any\nkey closes the graph", "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|window|auto",
                       "NO_COLOR", "a line z takes the scale from the line after it", "man krivka"},
                      false},
         ArgumentCase{
@@ -421,9 +421,10 @@ TEST_P(ProgramBinaryDisplaySetting, IsTakenInAnyCaseOrReportedBeforeTheIntro) {
     ASSERT_FALSE(outcome.gaveUp);
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitCode, 0);
-    const std::string warning = std::string("krivka: KRIVKA_DISPLAY=") + GetParam().value +
-                                " is not one of kitty, sixel, braille, ascii, auto; choosing by "
-                                "the terminal\n";
+    const std::string warning =
+        std::string("krivka: KRIVKA_DISPLAY=") + GetParam().value +
+        " is not one of kitty, sixel, braille, ascii, window, auto; choosing by "
+        "the terminal\n";
     // Standard error and output share the pipe: the warning comes first of all.
     EXPECT_EQ(child.received.rfind(warning, 0) == 0, GetParam().warned) << child.received;
     EXPECT_EQ(Count(child.received, "KRIVKA_DISPLAY"), GetParam().warned ? 1 : 0);

@@ -19,6 +19,12 @@ PictureSize FitPicture(int screenWidth, int screenHeight, const WindowSize& wind
     const int cap = maxSide > 0 ? std::min(maxSide, pictureMaxSide) : pictureMaxSide;
     width = std::min<long long>(width, cap);
     height = std::min<long long>(height, cap);
+    return FitPictureInSpace(screenWidth, screenHeight, width, height);
+}
+
+PictureSize FitPictureInSpace(int screenWidth, int screenHeight, long long width,
+                              long long height) {
+    if (screenWidth <= 0 || screenHeight <= 0) return {screenWidth, screenHeight};
     long long factor = std::min(width / screenWidth, height / screenHeight);
     if (factor >= 1) {
         return {static_cast<int>(screenWidth * factor), static_cast<int>(screenHeight * factor)};

@@ -25,6 +25,10 @@ constexpr int pictureMaxSide = 8192;
 PictureSize FitPicture(int screenWidth, int screenHeight, const WindowSize& window, int cellWidth,
                        int cellHeight, int maxSide);
 
+// The screen enlarged by the largest whole factor that fits a space of width x height pixels, or
+// reduced at the screen's shape where even factor 1 does not fit; never below 1x1.
+PictureSize FitPictureInSpace(int screenWidth, int screenHeight, long long width, long long height);
+
 // The screen at that size; lines stay visible when it is reduced.
 Framebuffer ScalePicture(const Framebuffer& screen, PictureSize size);
 // The same into target, whose memory is used again.

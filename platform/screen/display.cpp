@@ -11,6 +11,7 @@
 #include "platform/pictures/screen_layers.h"
 #include "platform/pictures/sixel_picture.h"
 #include "platform/pictures/text_picture.h"
+#include "platform/screen/window_display.h"
 #include "platform/terminal/terminal.h"
 
 DisplayState displayState;
@@ -79,6 +80,7 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, int 
         case DisplayKind::Braille:
         case DisplayKind::Ascii:
         case DisplayKind::Plain:
+        case DisplayKind::Window:
             break;
     }
     const TextStyle style = StyleOf(display.kind);
@@ -123,6 +125,37 @@ void PresentToStream(const FinishedScreen& screen) {
     FlushOutput();
 }
 
+// The length of the UTF-8 character c begins, 0 where it begins none.
+int CharacterLength(const unsigned char* c) {
+    const int length = *c < 0x80                 ? 1
+                       : *c >= 0xc2 && *c < 0xe0 ? 2
+                       : *c >= 0xe0 && *c < 0xf0 ? 3
+                       : *c >= 0xf0 && *c < 0xf5 ? 4
+                                                 : 0;
+    for (int i = 1; i < length; ++i) {
+        if ((c[i] & 0xc0) != 0x80) return 0;
+    }
+    return length;
+}
+
+// The window's title: the formula, then the program. A byte the title cannot show, a control
+// character or one outside UTF-8, becomes a question mark.
+std::string WindowTitle(const char* formula) {
+    std::string title;
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(formula);
+    while (*c != 0) {
+        const int length = CharacterLength(c);
+        if (length == 0 || *c < 0x20 || *c == 0x7f) {
+            title += '?';
+            ++c;
+        } else {
+            title.append(reinterpret_cast<const char*>(c), static_cast<size_t>(length));
+            c += length;
+        }
+    }
+    return title + " - krivka";
+}
+
 }  // namespace
 
 // What puts back, on every way out, what the graph changed beyond the multiplexer: the pane's
@@ -140,11 +173,17 @@ std::string OutsideRestore() {
     return out;
 }
 
-void OpenDisplay() {
+void OpenDisplay(const char* title) {
     display.interactive = OutputUsesEscapes();
     display.kind = ChooseDisplay();
     display.presented = false;
     display.kittyShown = false;
+    if (display.kind == DisplayKind::Window) {
+        // The terminal stays on its text screen, where the next formula is typed.
+        display.inWindow = true;
+        ShowGraphWindow(WindowTitle(title).c_str());
+        return;
+    }
     int left = 0, top = 0;
     const bool pixels = display.kind == DisplayKind::Kitty || display.kind == DisplayKind::Sixel;
     display.passthrough = pixels ? PicturePassthrough(left, top) : Passthrough::None;
@@ -158,6 +197,11 @@ void OpenDisplay() {
 }
 
 void PresentScreen(const FinishedScreen& screen) {
+    if (display.inWindow) {
+        if (!display.presented) PaintGraphWindow(screen.layers());
+        display.presented = true;
+        return;
+    }
     if (!display.interactive) {
         if (!display.presented) PresentToStream(screen);
         display.presented = true;
@@ -174,6 +218,11 @@ void PresentScreenAgain() {
 }
 
 void CloseDisplay() {
+    if (display.inWindow) {
+        HideGraphWindow();
+        display.inWindow = false;
+        return;
+    }
     if (!display.interactive) return;
     if (display.passthrough != Passthrough::None) {
         WriteOutput(OutsideRestore());
@@ -189,4 +238,8 @@ void CloseDisplay() {
 
 bool RedrawsOnFocus() {
     return display.focusReports;
+}
+
+bool GraphInWindow() {
+    return display.inWindow;
 }

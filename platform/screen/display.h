@@ -9,7 +9,7 @@
 #include "platform/pictures/text_picture.h"
 #include "platform/terminal/passthrough.h"
 
-enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty };
+enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty, Window };
 
 // Below this a graph cannot be read.
 inline constexpr int smallestGraphColumns = 20;
@@ -26,9 +26,13 @@ void StartDisplayProbe();
 // waiting for what is left of the second it has (asking it first where StartDisplayProbe did not).
 DisplayKind ChooseDisplay();
 
-// Says on the standard error stream when KRIVKA_DISPLAY holds a value it does not name; the
-// display is then chosen as for auto.
-void WarnOfUnknownDisplaySetting();
+// True when KRIVKA_DISPLAY names the window and a window can be opened.
+bool WindowDisplayNamed();
+
+// Reads KRIVKA_DISPLAY as the program starts. Says on the standard error stream when it holds a
+// value it does not name, or names the window where none can be opened, and why; the display is
+// then chosen as for auto.
+void ReadDisplaySetting();
 
 // Pixel size of one character cell: TIOCGWINSZ where plausible, else the terminal's reply,
 // else 10x20.
@@ -58,15 +62,18 @@ struct FinishedScreen {
 };
 
 // The display's part of opening the graphics screen: the display chosen and, on a terminal, the
-// alternate screen in raw mode.
-void OpenDisplay();
+// alternate screen in raw mode; the window shown with the title (the graph's formula).
+void OpenDisplay(const char* title);
 // Shows the screen when it is due: the first time after OpenDisplay, and on a terminal again
 // after the window changed size.
 void PresentScreen(const FinishedScreen& screen);
 // The terminal was given back and taken again: the next PresentScreen shows the screen afresh.
 void PresentScreenAgain();
 // The display's part of closing: the picture removed where it outlives the screen, back from
-// the alternate screen.
+// the alternate screen, the window hidden.
 void CloseDisplay();
 // The graph is shown again when the pane comes back into view (a focus report).
 bool RedrawsOnFocus();
+
+// True while the graph is shown in the window, whose keys the key wait then reads too.
+bool GraphInWindow();

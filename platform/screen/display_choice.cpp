@@ -10,6 +10,7 @@
 #include "platform/screen/display.h"
 #include "platform/screen/display_choice_state.h"
 #include "platform/screen/multiplexer.h"
+#include "platform/screen/window_display.h"
 #include "platform/terminal/escapes.h"
 #include "platform/terminal/passthrough.h"
 #include "platform/terminal/terminal.h"
@@ -39,7 +40,8 @@ bool Named(const char* value, DisplayKind& kind) {
     const Name names[] = {{"kitty", DisplayKind::Kitty},
                           {"sixel", DisplayKind::Sixel},
                           {"braille", DisplayKind::Braille},
-                          {"ascii", DisplayKind::Ascii}};
+                          {"ascii", DisplayKind::Ascii},
+                          {"window", DisplayKind::Window}};
     for (const Name& name : names) {
         if (SameWord(value, name.text)) {
             kind = name.kind;
@@ -241,8 +243,12 @@ void ForcedThroughMultiplexer(DisplayKind& kind) {
 // Whether the terminal is to be asked at all, and what shows the graph where it is not: a named
 // display, plain text into a pipe, or text where the terminal cannot answer.
 bool NeedsQueries(DisplayKind& kind) {
+    if (WindowDisplayNamed()) {
+        kind = DisplayKind::Window;
+        return false;
+    }
     const char* forced = Environment("KRIVKA_DISPLAY");
-    if (forced != nullptr && Named(forced, kind)) {
+    if (forced != nullptr && Named(forced, kind) && kind != DisplayKind::Window) {
         ForcedThroughMultiplexer(kind);
         return false;
     }
@@ -281,12 +287,29 @@ DisplayKind DecideDisplay() {
 
 }  // namespace
 
-void WarnOfUnknownDisplaySetting() {
+bool WindowDisplayNamed() {
     const char* value = Environment("KRIVKA_DISPLAY");
     DisplayKind kind;
-    if (value == nullptr || *value == '\0' || SameWord(value, "auto") || Named(value, kind)) return;
-    WriteErrorLine(std::string("krivka: KRIVKA_DISPLAY=") + value +
-                   " is not one of kitty, sixel, braille, ascii, auto; choosing by the terminal");
+    std::string whyNot;
+    return value != nullptr && Named(value, kind) && kind == DisplayKind::Window &&
+           OpenWindowSystem(whyNot);
+}
+
+void ReadDisplaySetting() {
+    const char* value = Environment("KRIVKA_DISPLAY");
+    DisplayKind kind;
+    if (value == nullptr || *value == '\0' || SameWord(value, "auto")) return;
+    if (!Named(value, kind)) {
+        WriteErrorLine(std::string("krivka: KRIVKA_DISPLAY=") + value +
+                       " is not one of kitty, sixel, braille, ascii, window, auto; choosing by "
+                       "the terminal");
+        return;
+    }
+    std::string whyNot;
+    if (kind == DisplayKind::Window && !OpenWindowSystem(whyNot)) {
+        WriteErrorLine(std::string("krivka: KRIVKA_DISPLAY=") + value + ": " + whyNot +
+                       "; choosing by the terminal");
+    }
 }
 
 void StartDisplayProbe() {

@@ -11,6 +11,7 @@ struct DisplayState {
     bool focusReports = false;  // the pane's coming into view is reported and redraws
     bool presented = false;
     bool kittyShown = false;
+    bool inWindow = false;  // the graph is shown in the window
 };
 
 extern DisplayState displayState;

@@ -109,6 +109,10 @@ void UseMemoryScreen(int width, int height) {
     graphics.memoryHeight = height;
 }
 
+void SetGraphTitle(const char* title) {
+    graphics.title = title != nullptr ? title : "";
+}
+
 void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) {
     // The screen is ours, so there are no driver files to look for.
     if (graphics.open) CloseGraph();
@@ -128,7 +132,8 @@ void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) 
             return;
         }
     } else {
-        if (OutputUsesEscapes()) {
+        // The window's size is not the terminal's.
+        if (OutputUsesEscapes() && !WindowDisplayNamed()) {
             WindowSize window;
             if (Terminal().GetWindowSize(window) && window.columns > 0 && window.rows > 0 &&
                 (window.columns < smallestGraphColumns || window.rows < smallestGraphRows)) {
@@ -136,7 +141,7 @@ void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) 
                 return;
             }
         }
-        OpenDisplay();
+        OpenDisplay(graphics.title.c_str());
     }
     if (driver == 0) {
         driver = vgaDriver;

@@ -8,6 +8,9 @@
 #include "platform/pictures/framebuffer.h"
 #include "platform/pictures/text_picture.h"
 
+// What the graphs that follow show, for a display that names them: the window's title.
+void SetGraphTitle(const char* title);
+
 // driver 0 asks for detection; both may be written. The result is read with GraphResult.
 void InitGraph(int16_t& driver, int16_t& mode, const char* driverDirectory);
 int16_t GraphResult();  // 0 success

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct GraphicsState {
     bool open = false;
     int16_t result = 0;
+    std::string title;  // what the graphs are of (SetGraphTitle)
     int memoryWidth = 0;
     int memoryHeight = 0;
     bool onMemory = false;

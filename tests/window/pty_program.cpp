@@ -1,0 +1,142 @@
+// The program in a pseudo-terminal of the test's own.
+#include "tests/window/pty_program.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+long long Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool ReadSome(PtyProgram& program, int timeoutMs) {
+    pollfd ready{program.master, POLLIN, 0};
+    if (poll(&ready, 1, timeoutMs) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(program.master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    program.received.append(buffer, static_cast<size_t>(n));
+    return true;
+}
+
+std::string NameOf(const std::string& variable) {
+    return variable.substr(0, variable.find('='));
+}
+
+}  // namespace
+
+PtyProgram::~PtyProgram() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+}
+
+bool StartInPty(PtyProgram& program, const std::vector<std::string>& argv,
+                const std::vector<std::string>& environment, const std::string& folder) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) return false;
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ioctl(slave, TIOCSWINSZ, &size);
+
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        bool replaced = std::string(*variable).rfind("KRIVKA_", 0) == 0;
+        for (const std::string& given : environment) replaced |= NameOf(given) == NameOf(*variable);
+        if (!replaced) variables.push_back(*variable);
+    }
+    for (size_t i = 0; i < environment.size(); ++i) {
+        // A later one of the same name wins.
+        bool later = false;
+        for (size_t j = i + 1; j < environment.size(); ++j)
+            later |= NameOf(environment[j]) == NameOf(environment[i]);
+        if (!later && environment[i].size() > NameOf(environment[i]).size() + 1)
+            variables.push_back(environment[i]);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> words = argv;
+    std::vector<char*> args;
+    for (std::string& word : words) args.push_back(word.data());
+    args.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        signal(SIGPIPE, SIG_DFL);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        dup2(slave, STDERR_FILENO);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    close(slave);
+    program.pid = pid;
+    program.master = master;
+    return true;
+}
+
+void TypeInto(PtyProgram& program, const std::string& bytes) {
+    if (write(program.master, bytes.data(), bytes.size()) < 0) return;
+}
+
+bool AwaitOutput(PtyProgram& program, const std::string& text, int count, int timeoutMs) {
+    const long long deadline = Now() + timeoutMs;
+    while (Occurrences(program.received, text) < count) {
+        if (Now() > deadline) return false;
+        ReadSome(program, 50);
+    }
+    return true;
+}
+
+bool AwaitEnd(PtyProgram& program, int timeoutMs) {
+    const long long deadline = Now() + timeoutMs;
+    int status = 0;
+    for (;;) {
+        ReadSome(program, 20);
+        if (waitpid(program.pid, &status, WNOHANG) == program.pid) break;
+        if (Now() > deadline) {
+            kill(program.pid, SIGKILL);
+            waitpid(program.pid, &status, 0);
+            program.pid = -1;
+            return false;
+        }
+    }
+    program.pid = -1;
+    while (ReadSome(program, 100)) {
+    }
+    program.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+}
+
+int Occurrences(const std::string& output, const std::string& text) {
+    int count = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+        ++count;
+    return count;
+}

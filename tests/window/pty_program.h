@@ -1,0 +1,31 @@
+// A program run in a pseudo-terminal the test holds: its terminal for input, output and errors,
+// the environment given, its output read as it comes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+struct PtyProgram {
+    pid_t pid = -1;
+    int master = -1;
+    std::string received;  // everything the program wrote so far
+    int exitCode = -1;     // once ended: the exit code, or -1 after a signal or the deadline
+
+    ~PtyProgram();
+};
+
+// Starts argv in an 80x25 pseudo-terminal in folder. environment replaces the variables of the
+// same name and drops those named with an empty value ("DISPLAY="), on top of the test's own;
+// where it names one twice, the later one counts.
+bool StartInPty(PtyProgram& program, const std::vector<std::string>& argv,
+                const std::vector<std::string>& environment, const std::string& folder);
+// Types the bytes.
+void TypeInto(PtyProgram& program, const std::string& bytes);
+// Reads until the output holds text count times, at most timeoutMs.
+bool AwaitOutput(PtyProgram& program, const std::string& text, int count, int timeoutMs);
+// Waits for the end (killing the program after timeoutMs); false if it had to be killed.
+bool AwaitEnd(PtyProgram& program, int timeoutMs);
+// How often text occurs in the output.
+int Occurrences(const std::string& output, const std::string& text);

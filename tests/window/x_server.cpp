@@ -1,0 +1,226 @@
+// Xvfb started and ended by the test, and an Xlib client that looks at and drives its windows.
+#include "tests/window/x_server.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+long long Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void Pause(int ms) {
+    poll(nullptr, 0, ms);
+}
+
+// Reading a window that is being unmapped or resized fails with an X error, which Xlib's default
+// handler would end the test for.
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+std::string PropertyText(Display* display, Window window, Atom property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 8) text.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
+// The lowest set bit of a colour mask, and the channel it holds scaled to 0..255.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long top = mask >> shift;
+    return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / top);
+}
+
+}  // namespace
+
+bool StartXvfb(XvfbServer& server, int width, int height, std::string& whyNot) {
+    int ready[2] = {-1, -1};
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        whyNot = "no pipe";
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The display number comes on descriptor 3; Xvfb's chatter goes nowhere.
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen",  "0",
+                          screen.c_str(), "-nolisten",  "tcp", "-noreset", nullptr};
+    pid_t pid = -1;
+    const int failed =
+        posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    if (failed != 0) {
+        close(ready[0]);
+        whyNot = "Xvfb cannot be started: " + std::string(std::strerror(failed));
+        return false;
+    }
+    server.pid = pid;
+    std::string number;
+    const long long deadline = Now() + 20000;
+    while (number.find('\n') == std::string::npos && Now() < deadline) {
+        pollfd wait{ready[0], POLLIN, 0};
+        if (poll(&wait, 1, 100) <= 0) continue;
+        char buffer[16];
+        const ssize_t n = read(ready[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, static_cast<size_t>(n));
+    }
+    close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+        StopXvfb(server);
+        whyNot = "Xvfb did not say its display";
+        return false;
+    }
+    server.display = ":" + number.substr(0, number.find('\n'));
+    return true;
+}
+
+void StopXvfb(XvfbServer& server) {
+    if (server.pid <= 0) return;
+    kill(server.pid, SIGTERM);
+    int status = 0;
+    waitpid(server.pid, &status, 0);
+    server.pid = -1;
+}
+
+XClient::XClient(const std::string& name) {
+    XSetErrorHandler(IgnoreError);
+    display = XOpenDisplay(name.c_str());
+}
+
+XClient::~XClient() {
+    if (display != nullptr) XCloseDisplay(display);
+}
+
+std::string XClient::Title(Window window) {
+    std::string title = PropertyText(display, window, XInternAtom(display, "_NET_WM_NAME", False));
+    if (title.empty()) title = PropertyText(display, window, XA_WM_NAME);
+    return title;
+}
+
+bool XClient::Viewable(Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+Window XClient::FindWindow(const std::string& titlePart, bool viewable) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        if (Title(children[i]).find(titlePart) == std::string::npos) continue;
+        if (!viewable || Viewable(children[i])) found = children[i];
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+Window XClient::AwaitWindow(const std::string& titlePart, bool viewable, int timeoutMs) {
+    const long long deadline = Now() + timeoutMs;
+    for (;;) {
+        const Window window = FindWindow(titlePart, viewable);
+        if (window != 0 || Now() > deadline) return window;
+        Pause(20);
+    }
+}
+
+bool XClient::AwaitHidden(Window window, int timeoutMs) {
+    const long long deadline = Now() + timeoutMs;
+    while (Viewable(window)) {
+        if (Now() > deadline) return false;
+        Pause(20);
+    }
+    return true;
+}
+
+void XClient::Resize(Window window, int width, int height) {
+    XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XSync(display, False);
+}
+
+bool XClient::Read(Window window, RgbImage& image) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        attributes.map_state != IsViewable)
+        return false;
+    XImage* got = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (got == nullptr) return false;
+    image.width = attributes.width;
+    image.height = attributes.height;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned long pixel = XGetPixel(got, x, y);
+            image.pixels[static_cast<size_t>(y) * image.width + x] =
+                Channel(pixel, got->red_mask) << 16 | Channel(pixel, got->green_mask) << 8 |
+                Channel(pixel, got->blue_mask);
+        }
+    }
+    XDestroyImage(got);
+    return true;
+}
+
+void XClient::SendKey(Window window, const char* keyName) {
+    XKeyEvent key{};
+    key.display = display;
+    key.window = window;
+    key.root = DefaultRootWindow(display);
+    key.subwindow = 0;
+    key.time = CurrentTime;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(display, XStringToKeysym(keyName));
+    key.type = KeyPress;
+    XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
+    key.type = KeyRelease;
+    XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
+    XSync(display, False);
+}
+
+void XClient::AskToClose(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}

@@ -1,0 +1,59 @@
+// An X server of the test's own and what a test does on it as a user and a window manager would:
+// Xvfb on a display it picks itself, ended by its process id; windows found by their title, read
+// back pixel by pixel, resized, sent keys and asked to close, through Xlib.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+struct XvfbServer {
+    pid_t pid = -1;
+    std::string display;  // ":N"
+};
+
+// Starts Xvfb with one screen of width x height in 24-bit colour; false with why not. Xvfb
+// itself chooses a free display and says which (-displayfd).
+bool StartXvfb(XvfbServer& server, int width, int height, std::string& whyNot);
+// Ends the server started, by its id, and waits for it.
+void StopXvfb(XvfbServer& server);
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB, row by row
+};
+
+class XClient {
+  public:
+    // Connects to the display; Connected() tells whether that worked.
+    explicit XClient(const std::string& display);
+    ~XClient();
+    bool Connected() const { return display != nullptr; }
+
+    // A window on the screen whose title holds the text, or 0 when none is there. Only mapped
+    // windows count where viewable is true.
+    Window FindWindow(const std::string& titlePart, bool viewable);
+    // Waits up to timeoutMs for such a window.
+    Window AwaitWindow(const std::string& titlePart, bool viewable, int timeoutMs);
+    std::string Title(Window window);
+    bool Viewable(Window window);
+    // Waits up to timeoutMs until the window is unmapped.
+    bool AwaitHidden(Window window, int timeoutMs);
+
+    // Moves the window to the screen's upper-left corner at the given size, as a window manager
+    // does for a user who drags its border.
+    void Resize(Window window, int width, int height);
+    // The window's pixels as the server has them; false where it cannot be read (unmapped).
+    bool Read(Window window, RgbImage& image);
+    // A key pressed and released in the window (an X keysym name: "space", "q").
+    void SendKey(Window window, const char* keyName);
+    // What a window manager sends when the window's close button is pressed.
+    void AskToClose(Window window);
+
+  private:
+    Display* display = nullptr;
+};
