@@ -6,56 +6,13 @@
 #include <string>
 #include <vector>
 
-#include <poll.h>
-
-#include "platform/pictures/framebuffer.h"
-#include "platform/pictures/picture_size.h"
-#include "platform/pictures/screen_layers.h"
 #include "tests/support/child_program.h"
 #include "tests/support/drawn_graph.h"
 #include "tests/window/pty_program.h"
+#include "tests/window/window_pictures.h"
 #include "tests/window/x_server.h"
 
 namespace {
-
-constexpr int waitMs = 10000;
-
-// The window as the program should show the graph at the window's size: the screen at the
-// largest whole factor that fits, or reduced, centred on black.
-RgbImage Expected(const DrawnGraph& graph, int width, int height) {
-    const PictureSize size =
-        FitPictureInSpace(graph.pixels.width, graph.pixels.height, width, height);
-    const Framebuffer& picture = ScreenAtSize(graph.Layers(), size);
-    RgbImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(static_cast<size_t>(width) * height, 0);
-    const int left = (width - picture.width) / 2, top = (height - picture.height) / 2;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const Rgb& c = palette[picture.At(x, y)];
-            image.pixels[static_cast<size_t>(y + top) * width + x + left] =
-                static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
-        }
-    }
-    return image;
-}
-
-// "" when the images are equal, else where and how they differ.
-std::string Difference(const RgbImage& shown, const RgbImage& expected) {
-    if (shown.width != expected.width || shown.height != expected.height) {
-        return "the window is " + std::to_string(shown.width) + "x" + std::to_string(shown.height) +
-               ", not " + std::to_string(expected.width) + "x" + std::to_string(expected.height);
-    }
-    size_t wrong = 0, first = 0;
-    for (size_t i = 0; i < shown.pixels.size(); ++i) {
-        if (shown.pixels[i] == expected.pixels[i]) continue;
-        if (wrong++ == 0) first = i;
-    }
-    if (wrong == 0) return "";
-    return std::to_string(wrong) + " pixels differ, the first at " +
-           std::to_string(first % shown.width) + "," + std::to_string(first / shown.width);
-}
 
 class WindowDisplay : public testing::Test {
   protected:
@@ -87,22 +44,7 @@ class WindowDisplay : public testing::Test {
                                            "TERM=xterm"};
         variables.insert(variables.end(), environment.begin(), environment.end());
         ASSERT_TRUE(StartInPty(program, {KRIVKA_BINARY}, variables, folder));
-        ASSERT_TRUE(AwaitOutput(program, prompt, 1, waitMs)) << program.received;
-    }
-
-    // Waits until the window shows what is expected; "" then, else how it differs last.
-    static std::string AwaitPicture(XClient& x, Window window, const RgbImage& expected) {
-        std::string difference = "the window could not be read";
-        const long long deadline = NowMs() + waitMs;
-        while (NowMs() < deadline) {
-            RgbImage shown;
-            if (x.Read(window, shown)) {
-                difference = Difference(shown, expected);
-                if (difference.empty()) return "";
-            }
-            poll(nullptr, 0, 20);
-        }
-        return difference;
+        ASSERT_TRUE(AwaitOutput(program, prompt, 1, windowWaitMs)) << program.received;
     }
 
     static XvfbServer server;
@@ -127,12 +69,12 @@ TEST_F(WindowDisplay, ShowsTheScreenAtEverySizeAndAKeyInItClosesTheGraph) {
     XClient x(server.display);
     ASSERT_TRUE(x.Connected());
     TypeInto(program, "sin(x)\r");
-    const Window window = x.AwaitWindow("sin(x)", true, waitMs);
+    const Window window = x.AwaitWindow("sin(x)", true, windowWaitMs);
     ASSERT_NE(window, 0u) << program.received;
     EXPECT_EQ(x.Title(window), "sin(x) - krivka");
     const DrawnGraph graph = DrawGraph("sin(x)", 16);
     // As first shown: the screen at its own size.
-    EXPECT_EQ(AwaitPicture(x, window, Expected(graph, 640, 480)), "");
+    EXPECT_EQ(AwaitPicture(x, window, ExpectedWindow(graph, 640, 480)), "");
     const SizeCase sizes[] = {{1280, 960, "factor 2"},
                               {1000, 700, "factor 1 centred on black"},
                               {1920, 1100, "factor 2 centred on black"},
@@ -141,13 +83,13 @@ TEST_F(WindowDisplay, ShowsTheScreenAtEverySizeAndAKeyInItClosesTheGraph) {
     for (const SizeCase& size : sizes) {
         SCOPED_TRACE(size.what);
         x.Resize(window, size.width, size.height);
-        EXPECT_EQ(AwaitPicture(x, window, Expected(graph, size.width, size.height)), "");
+        EXPECT_EQ(AwaitPicture(x, window, ExpectedWindow(graph, size.width, size.height)), "");
     }
     x.SendKey(window, "space");
-    EXPECT_TRUE(x.AwaitHidden(window, waitMs));
-    ASSERT_TRUE(AwaitOutput(program, prompt, 2, waitMs)) << program.received;
+    EXPECT_TRUE(x.AwaitHidden(window, windowWaitMs));
+    ASSERT_TRUE(AwaitOutput(program, prompt, 2, windowWaitMs)) << program.received;
     TypeInto(program, "\r");
-    ASSERT_TRUE(AwaitEnd(program, waitMs));
+    ASSERT_TRUE(AwaitEnd(program, windowWaitMs));
     EXPECT_EQ(program.exitCode, 0);
     // The terminal kept its text screen, with no picture of its own.
     EXPECT_EQ(program.received.find("\x1b[?1049h"), std::string::npos);
@@ -161,24 +103,24 @@ TEST_F(WindowDisplay, OneWindowForTheRunClosedByItsButtonOrAKeyInTheTerminal) {
     XClient x(server.display);
     ASSERT_TRUE(x.Connected());
     TypeInto(program, "x^2/8\r");
-    const Window first = x.AwaitWindow("x^2/8", true, waitMs);
+    const Window first = x.AwaitWindow("x^2/8", true, windowWaitMs);
     ASSERT_NE(first, 0u) << program.received;
-    EXPECT_EQ(AwaitPicture(x, first, Expected(DrawGraph("x^2/8", 16), 640, 480)), "");
+    EXPECT_EQ(AwaitPicture(x, first, ExpectedWindow(DrawGraph("x^2/8", 16), 640, 480)), "");
     x.AskToClose(first);
-    EXPECT_TRUE(x.AwaitHidden(first, waitMs));
-    ASSERT_TRUE(AwaitOutput(program, prompt, 2, waitMs)) << program.received;
+    EXPECT_TRUE(x.AwaitHidden(first, windowWaitMs));
+    ASSERT_TRUE(AwaitOutput(program, prompt, 2, windowWaitMs)) << program.received;
 
     TypeInto(program, "z\r32\rcos(x)\r");
-    const Window second = x.AwaitWindow("cos(x)", true, waitMs);
+    const Window second = x.AwaitWindow("cos(x)", true, windowWaitMs);
     EXPECT_EQ(second, first);
     EXPECT_EQ(x.Title(second), "cos(x) - krivka");
-    EXPECT_EQ(AwaitPicture(x, second, Expected(DrawGraph("cos(x)", 32), 640, 480)), "");
+    EXPECT_EQ(AwaitPicture(x, second, ExpectedWindow(DrawGraph("cos(x)", 32), 640, 480)), "");
     TypeInto(program, "q");
-    EXPECT_TRUE(x.AwaitHidden(second, waitMs));
-    ASSERT_TRUE(AwaitOutput(program, prompt, 4, waitMs)) << program.received;
+    EXPECT_TRUE(x.AwaitHidden(second, windowWaitMs));
+    ASSERT_TRUE(AwaitOutput(program, prompt, 4, windowWaitMs)) << program.received;
     // The key closed the graph and nothing of it reached the prompt.
     TypeInto(program, "\r");
-    ASSERT_TRUE(AwaitEnd(program, waitMs));
+    ASSERT_TRUE(AwaitEnd(program, windowWaitMs));
     EXPECT_EQ(program.exitCode, 0);
     EXPECT_EQ(x.FindWindow("krivka", false), 0u);
 }
@@ -209,12 +151,12 @@ TEST_P(WithoutDisplayServer, OneLineSaysSoAndTheTerminalShowsTheGraph) {
         << program.received.substr(0, end);
     // A terminal that does not answer gets braille, as auto gives it.
     TypeInto(program, "sin(x)\r");
-    ASSERT_TRUE(AwaitOutput(program, "\x1b[?1049h", 1, waitMs)) << program.received;
-    ASSERT_TRUE(AwaitOutput(program, "\xe2\xa0", 1, waitMs));
+    ASSERT_TRUE(AwaitOutput(program, "\x1b[?1049h", 1, windowWaitMs)) << program.received;
+    ASSERT_TRUE(AwaitOutput(program, "\xe2\xa0", 1, windowWaitMs));
     TypeInto(program, " ");
-    ASSERT_TRUE(AwaitOutput(program, prompt, 2, waitMs));
+    ASSERT_TRUE(AwaitOutput(program, prompt, 2, windowWaitMs));
     TypeInto(program, "\r");
-    ASSERT_TRUE(AwaitEnd(program, waitMs));
+    ASSERT_TRUE(AwaitEnd(program, windowWaitMs));
     EXPECT_EQ(program.exitCode, 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <csignal>
 #include <cstring>
@@ -198,22 +199,18 @@ bool XClient::Read(Window window, RgbImage& image) {
 }
 
 void XClient::SendKey(Window window, const char* keyName) {
-    XKeyEvent key{};
-    key.display = display;
-    key.window = window;
-    key.root = DefaultRootWindow(display);
-    key.subwindow = 0;
-    key.time = CurrentTime;
-    key.same_screen = True;
-    key.keycode = XKeysymToKeycode(display, XStringToKeysym(keyName));
-    key.type = KeyPress;
-    XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
-    key.type = KeyRelease;
-    XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
+    // As typed on the keyboard, into the window that has the focus: a program may ignore key
+    // events sent to it by another client.
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(keyName));
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
     XSync(display, False);
 }
 
 void XClient::AskToClose(Window window) {
+    // A click on the close button gives the window the focus first.
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;

@@ -1,6 +1,7 @@
 // An X server of the test's own and what a test does on it as a user and a window manager would:
 // Xvfb on a display it picks itself, ended by its process id; windows found by their title, read
-// back pixel by pixel, resized, sent keys and asked to close, through Xlib.
+// back pixel by pixel, resized, typed into and asked to close, through Xlib and its test
+// extension (XTest).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -49,9 +50,11 @@ class XClient {
     void Resize(Window window, int width, int height);
     // The window's pixels as the server has them; false where it cannot be read (unmapped).
     bool Read(Window window, RgbImage& image);
-    // A key pressed and released in the window (an X keysym name: "space", "q").
+    // A key pressed and released in the window, given the focus first (an X keysym name:
+    // "space", "q").
     void SendKey(Window window, const char* keyName);
-    // What a window manager sends when the window's close button is pressed.
+    // What a window manager does when the window's close button is pressed: the focus to the
+    // window, and the request to close it.
     void AskToClose(Window window);
 
   private:

@@ -27,3 +27,12 @@ add_test(NAME end_to_end_under_wine_in_tmux
             $<TARGET_FILE:krivka> ${PROJECT_SOURCE_DIR})
 set_tests_properties(end_to_end_under_wine_in_tmux PROPERTIES FIXTURES_REQUIRED wine
     RESOURCE_LOCK wine SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# krivka.exe's window on an X server of the test's own, driven by the Linux build's window tests;
+# skipped where wine, Xvfb or the Linux build is missing.
+get_filename_component(KRIVKA_LINUX_BUILD "${KRIVKA_LINUX_BINARY}" DIRECTORY)
+add_test(NAME window_under_wine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/window_under_wine.sh ${KRIVKA_WINE_PREFIX}
+            $<TARGET_FILE:krivka> ${KRIVKA_LINUX_BUILD}/tests/krivka_wine_window_tests)
+set_tests_properties(window_under_wine PROPERTIES FIXTURES_REQUIRED wine
+    RESOURCE_LOCK wine SKIP_RETURN_CODE 77 TIMEOUT 300)
