@@ -38,6 +38,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KRIVKA_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# KRIVKA_DISPLAY=window loads SDL2 at run time: not a dependency dpkg-shlibdeps can see.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libsdl2-2.0-0")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "plot functions of one variable in the terminal")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "krivka is an interactive plotter for the terminal. Type a formula in x at\n"

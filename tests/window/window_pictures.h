@@ -4,7 +4,8 @@
 #include <string>
 
 #include "tests/support/drawn_graph.h"
-#include "tests/window/x_server.h"
+#include "tests/window/x_client.h"
+#include "tests/window/xvfb_server.h"
 
 // How long anything shown in or said by the program may take to come.
 inline constexpr int windowWaitMs = 10000;

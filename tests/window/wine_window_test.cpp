@@ -13,7 +13,8 @@
 #include "tests/support/drawn_graph.h"
 #include "tests/window/pty_program.h"
 #include "tests/window/window_pictures.h"
-#include "tests/window/x_server.h"
+#include "tests/window/x_client.h"
+#include "tests/window/xvfb_server.h"
 
 namespace {
 

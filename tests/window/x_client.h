@@ -1,26 +1,13 @@
-// An X server of the test's own and what a test does on it as a user and a window manager would:
-// Xvfb on a display it picks itself, ended by its process id; windows found by their title, read
-// back pixel by pixel, resized, typed into and asked to close, through Xlib and its test
-// extension (XTest).
+// What a test does on an X server as a user and a window manager would: windows found by their
+// title, read back pixel by pixel, resized, typed into and asked to close, through Xlib and its
+// test extension (XTest).
 #pragma once
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
-
-struct XvfbServer {
-    pid_t pid = -1;
-    std::string display;  // ":N"
-};
-
-// Starts Xvfb with one screen of width x height in 24-bit colour; false with why not. Xvfb
-// itself chooses a free display and says which (-displayfd).
-bool StartXvfb(XvfbServer& server, int width, int height, std::string& whyNot);
-// Ends the server started, by its id, and waits for it.
-void StopXvfb(XvfbServer& server);
 
 struct RgbImage {
     int width = 0;
