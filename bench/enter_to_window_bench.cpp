@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/key_wait.h"
 #include "plot/plot.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/window/xvfb_server.h"

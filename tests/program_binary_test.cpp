@@ -365,13 +365,14 @@ TEST_P(ProgramBinaryArguments, AnswerOrAreRefusedWithoutTheDialogue) {
 INSTANTIATE_TEST_SUITE_P(
     Program, ProgramBinaryArguments,
     testing::Values(
-        ArgumentCase{"help",
-                     {"--help"},
-                     0,
-                     {"Usage: krivka", "z changes the scale", "Enter alone quits",
-                      "any\nkey closes the graph", "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|window|auto",
-                      "NO_COLOR", "a line z takes the scale from the line after it", "man krivka"},
-                     false},
+        ArgumentCase{
+            "help",
+            {"--help"},
+            0,
+            {"Usage: krivka", "z changes the scale", "Enter alone quits",
+             "any\nkey closes the graph", "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|window|auto",
+             "NO_COLOR", "a line z takes the scale from the line after it", "man krivka"},
+            false},
         ArgumentCase{
             "short_help", {"-h"}, 0, {"Usage: krivka", "z changes the scale", "man krivka"}, false},
         ArgumentCase{"version", {"--version"}, 0, {"krivka " KRIVKA_VERSION "\n"}, false},

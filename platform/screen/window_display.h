@@ -1,6 +1,6 @@
 // The graph's own window, for KRIVKA_DISPLAY=window: one window for the run, shown with each
 // graph and hidden when it closes. On POSIX systems it is drawn through SDL2, loaded at run time
-// only when the window is asked for (window_sdl_posix.cpp); on Windows through the Win32 API and
+// only when the window is asked for (window_posix.cpp); on Windows through the Win32 API and
 // GDI (window_windows.cpp).
 #pragma once
 
