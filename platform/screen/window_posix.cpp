@@ -157,6 +157,8 @@ bool Open(std::string& whyNot) {
         whyNot = std::string("the display server gives no window (SDL2: ") + sdl.GetError() + ")";
         return false;
     }
+    // Nothing is shut down as the program ends: SDL_Quit would unload the libraries SDL opened
+    // itself, and the system closes the window and the connection all the same.
     return true;
 }
 

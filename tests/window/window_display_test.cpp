@@ -42,7 +42,9 @@ class WindowDisplay : public testing::Test {
                                            "SDL_VIDEODRIVER=",
                                            "SDL_RENDER_DRIVER=software",
                                            "LANG=C.UTF-8",
-                                           "TERM=xterm"};
+                                           "TERM=xterm",
+                                           "LSAN_OPTIONS=suppressions=" KRIVKA_SOURCE_DIR
+                                           "/tests/window/leaks_outside_krivka.supp"};
         variables.insert(variables.end(), environment.begin(), environment.end());
         ASSERT_TRUE(StartInPty(program, {KRIVKA_BINARY}, variables, folder));
         ASSERT_TRUE(AwaitOutput(program, prompt, 1, windowWaitMs)) << program.received;
