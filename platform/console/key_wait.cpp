@@ -2,7 +2,6 @@
 #include "platform/console/key_wait.h"
 
 #include "platform/input/keyboard.h"
-#include "platform/input/keyboard_state.h"
 #include "platform/screen/display.h"
 #include "platform/screen/window_display.h"
 #include "platform/terminal/escapes.h"
@@ -10,27 +9,36 @@
 
 namespace {
 
-// How long one look at the window waits before the terminal is looked at again.
-constexpr int windowWaitMs = 10;
+// How long the key reader waits on the terminal before it looks at the window again.
+constexpr int windowPollMs = 10;
 
-KeyboardState& keyboard = keyboardState;
-
-// A key in the terminal, where the input is one, or a key or the close button in the window.
-bool KeyInTerminalOrWindow() {
-    if (InputIsTerminal()) {
-        EnterRawMode();
-        Key key;
-        while (ReadEvent(key, 0)) {
-            // Back from a stop, the window shows the graph still.
-            if (key.kind == KeyKind::Reply || key.kind == KeyKind::Continued) continue;
-            UnreadEvent(key);
-            return true;
-        }
-    }
-    switch (NextWindowEvent(windowWaitMs)) {
+// The window's events as the key reader takes them beside the terminal's keys: a key or the
+// close button as a key, which closes the graph; a change of size or an uncovering as a return
+// from a stop, after which the graph is shown again.
+bool TakeWindowEvent(Key& key) {
+    switch (NextWindowEvent(0)) {
         case WindowEvent::Key:
         case WindowEvent::Close:
-            keyboard.closedInWindow = true;
+            key = Key{};
+            key.kind = KeyKind::OtherKey;
+            return true;
+        case WindowEvent::Repaint:
+            key = Key{};
+            key.kind = KeyKind::Continued;
+            return true;
+        case WindowEvent::Nothing:
+            break;
+    }
+    return false;
+}
+
+const EventSource windowEvents{TakeWindowEvent, windowPollMs};
+
+// Input that is no terminal holds the next formulas, not keys: only the window is looked at.
+bool KeyInWindowAlone() {
+    switch (NextWindowEvent(windowPollMs)) {
+        case WindowEvent::Key:
+        case WindowEvent::Close:
             return true;
         case WindowEvent::Repaint:
             PresentScreenAgain();
@@ -47,8 +55,9 @@ bool KeyPressed() {
     FlushOutput();
     // A graph in the window waits for a key also where the input is no terminal: nobody would
     // see it otherwise.
-    if (GraphInWindow()) return KeyInTerminalOrWindow();
+    if (GraphInWindow() && !InputIsTerminal()) return KeyInWindowAlone();
     if (!InputIsTerminal()) return true;
+    SetEventSource(GraphInWindow() ? &windowEvents : nullptr);
     EnterRawMode();
     Key key;
     while (ReadEvent(key, 50)) {
@@ -72,10 +81,6 @@ bool KeyPressed() {
 }
 
 void ReadKey() {
-    if (keyboard.closedInWindow) {
-        keyboard.closedInWindow = false;
-        return;
-    }
     // Nobody presses a key in a pipe or a file: the graph was shown and the next line is the next
     // formula.
     if (!InputIsTerminal()) return;
@@ -83,4 +88,6 @@ void ReadKey() {
     do {
         ReadEvent(key, -1);
     } while (key.kind == KeyKind::Reply || key.kind == KeyKind::Continued);
+    // The prompt that follows reads the terminal alone.
+    SetEventSource(nullptr);
 }

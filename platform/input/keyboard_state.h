@@ -41,9 +41,6 @@ struct KeyboardState {
     bool lateReplies = false;
     bool byteWise = false;  // nothing is read past the byte that ends a key or a reply
     long long lastByteAt = 0;
-    // A key or the close button in the window closed the graph: nothing is read from the
-    // terminal for it.
-    bool closedInWindow = false;
     // Sees every terminal reply as it is read (ListenToReplies).
     void (*replyListener)(const Key& reply) = nullptr;
     // Events from beside the terminal (SetEventSource).

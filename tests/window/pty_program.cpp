@@ -44,10 +44,14 @@ PtyProgram::~PtyProgram() {
         waitpid(pid, nullptr, 0);
     }
     if (master >= 0) close(master);
+    if (input >= 0) close(input);
 }
 
 bool StartInPty(PtyProgram& program, const std::vector<std::string>& argv,
-                const std::vector<std::string>& environment, const std::string& folder) {
+                const std::vector<std::string>& environment, const std::string& folder,
+                bool pipedInput) {
+    int pipe[2] = {-1, -1};
+    if (pipedInput && pipe2(pipe, O_CLOEXEC) != 0) return false;
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -89,20 +93,28 @@ bool StartInPty(PtyProgram& program, const std::vector<std::string>& argv,
         if (chdir(folder.c_str()) != 0) _exit(126);
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, STDIN_FILENO);
+        dup2(pipedInput ? pipe[0] : slave, STDIN_FILENO);
         dup2(slave, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
         execve(args[0], args.data(), envp.data());
         _exit(127);
     }
     close(slave);
+    if (pipedInput) close(pipe[0]);
     program.pid = pid;
     program.master = master;
+    program.input = pipe[1];
     return true;
 }
 
 void TypeInto(PtyProgram& program, const std::string& bytes) {
-    if (write(program.master, bytes.data(), bytes.size()) < 0) return;
+    const int to = program.input >= 0 ? program.input : program.master;
+    if (write(to, bytes.data(), bytes.size()) < 0) return;
+}
+
+void EndInput(PtyProgram& program) {
+    if (program.input >= 0) close(program.input);
+    program.input = -1;
 }
 
 bool AwaitOutput(PtyProgram& program, const std::string& text, int count, int timeoutMs) {

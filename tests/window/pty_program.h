@@ -10,6 +10,7 @@
 struct PtyProgram {
     pid_t pid = -1;
     int master = -1;
+    int input = -1;        // where its input is a pipe: the pipe's end the test writes to
     std::string received;  // everything the program wrote so far
     int exitCode = -1;     // once ended: the exit code, or -1 after a signal or the deadline
 
@@ -18,11 +19,14 @@ struct PtyProgram {
 
 // Starts argv in an 80x25 pseudo-terminal in folder. environment replaces the variables of the
 // same name and drops those named with an empty value ("DISPLAY="), on top of the test's own;
-// where it names one twice, the later one counts.
+// where it names one twice, the later one counts. With pipedInput its input is a pipe instead.
 bool StartInPty(PtyProgram& program, const std::vector<std::string>& argv,
-                const std::vector<std::string>& environment, const std::string& folder);
-// Types the bytes.
+                const std::vector<std::string>& environment, const std::string& folder,
+                bool pipedInput = false);
+// Types the bytes, or writes them into the pipe.
 void TypeInto(PtyProgram& program, const std::string& bytes);
+// Closes the pipe: the end of its input.
+void EndInput(PtyProgram& program);
 // Reads until the output holds text count times, at most timeoutMs.
 bool AwaitOutput(PtyProgram& program, const std::string& text, int count, int timeoutMs);
 // Waits for the end (killing the program after timeoutMs); false if it had to be killed.

@@ -35,7 +35,8 @@ class WindowDisplay : public testing::Test {
     }
 
     // The program with the window asked for on the test's server.
-    void Start(PtyProgram& program, std::vector<std::string> environment = {}) {
+    void Start(PtyProgram& program, std::vector<std::string> environment = {},
+               bool pipedInput = false) {
         std::vector<std::string> variables{"KRIVKA_DISPLAY=window",
                                            "DISPLAY=" + server.display,
                                            "WAYLAND_DISPLAY=",
@@ -46,7 +47,7 @@ class WindowDisplay : public testing::Test {
                                            "LSAN_OPTIONS=suppressions=" KRIVKA_SOURCE_DIR
                                            "/tests/window/leaks_outside_krivka.supp"};
         variables.insert(variables.end(), environment.begin(), environment.end());
-        ASSERT_TRUE(StartInPty(program, {KRIVKA_BINARY}, variables, folder));
+        ASSERT_TRUE(StartInPty(program, {KRIVKA_BINARY}, variables, folder, pipedInput));
         ASSERT_TRUE(AwaitOutput(program, prompt, 1, windowWaitMs)) << program.received;
     }
 
@@ -126,6 +127,30 @@ TEST_F(WindowDisplay, OneWindowForTheRunClosedByItsButtonOrAKeyInTheTerminal) {
     ASSERT_TRUE(AwaitEnd(program, windowWaitMs));
     EXPECT_EQ(program.exitCode, 0);
     EXPECT_EQ(x.FindWindow("krivka", false), 0u);
+}
+
+TEST_F(WindowDisplay, WithInputFromAPipeEachGraphWaitsForTheWindow) {
+    PtyProgram program;
+    Start(program, {}, true);
+    XClient x(server.display);
+    ASSERT_TRUE(x.Connected());
+    // Both formulas are there at once; the second waits until the first graph is closed.
+    TypeInto(program, "sin(x)\ncos(x)\n");
+    const Window window = x.AwaitWindow("sin(x)", true, windowWaitMs);
+    ASSERT_NE(window, 0u) << program.received;
+    EXPECT_EQ(AwaitPicture(x, window, ExpectedWindow(DrawGraph("sin(x)", 16), 640, 480)), "");
+    EXPECT_EQ(x.FindWindow("cos(x)", false), 0u);
+    x.SendKey(window, "Return");
+    ASSERT_EQ(x.AwaitWindow("cos(x)", true, windowWaitMs), window) << program.received;
+    EXPECT_EQ(AwaitPicture(x, window, ExpectedWindow(DrawGraph("cos(x)", 16), 640, 480)), "");
+    x.AskToClose(window);
+    EXPECT_TRUE(x.AwaitHidden(window, windowWaitMs));
+    EndInput(program);
+    ASSERT_TRUE(AwaitEnd(program, windowWaitMs));
+    EXPECT_EQ(program.exitCode, 0);
+    // No picture went to the output besides the window.
+    EXPECT_EQ(program.received.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_EQ(program.received.find("\xe2\xa0"), std::string::npos);
 }
 
 struct MissingServerCase {
