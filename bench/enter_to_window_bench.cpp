@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/graphics.h"
-#include "platform/key_wait.h"
+#include "platform/console/console.h"
+#include "platform/console/key_wait.h"
+#include "platform/screen/display.h"
+#include "platform/screen/graphics.h"
 #include "plot/plot.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/window/xvfb_server.h"
