@@ -8,6 +8,7 @@
 
 #include "platform/console/console.h"
 #include "platform/screen/display.h"
+#include "platform/screen/display_choice.h"
 #include "plot/plot.h"
 #include "tests/support/scripted_terminal.h"
 

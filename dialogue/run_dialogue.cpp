@@ -1,6 +1,6 @@
 // The main loop: intro, formula, graph, until the empty line.
 #include "dialogue/dialogue.h"
-#include "platform/screen/display.h"
+#include "platform/screen/display_choice.h"
 #include "platform/terminal/terminal.h"
 #include "plot/plot.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/screen/display.h"
+#include "platform/screen/display_choice.h"
 #include "platform/screen/multiplexer.h"
 #include "platform/terminal/terminal.h"
 #include "tests/support/multiplexer_model.h"

@@ -105,15 +105,8 @@ void ExpectLateReplies(bool expected) {
     keyboard.lateReplies = expected;
 }
 
-void TakeOwedReplies(long long deadline) {
-    keyboard.byteWise = true;
-    Key key;
-    while (keyboard.lateReplies) {
-        const long long left = deadline - Terminal().NowMs();
-        if (left <= 0 || !ReadEvent(key, static_cast<int>(left))) break;
-        if (key.kind == KeyKind::EndOfInput) break;
-    }
-    keyboard.byteWise = false;
+void ReadByteWise(bool byteWise) {
+    keyboard.byteWise = byteWise;
 }
 
 namespace {

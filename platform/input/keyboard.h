@@ -35,10 +35,10 @@ void UnreadEvent(const Key& key);
 // is owed.
 void ExpectLateReplies(bool expected);
 
-// On the way out: takes in what the terminal still owes, up to the device attributes that end
-// its replies and until deadline (NowMs) at most, one byte at a time so that nothing it sends
-// after them is read. Keys read meanwhile are dropped.
-void TakeOwedReplies(long long deadline);
+// Reads one byte at a time, so that nothing past the end of the key or reply ReadEvent gives is
+// taken from the terminal: what follows stays for whoever reads it next (the shell, on the way
+// out).
+void ReadByteWise(bool byteWise);
 
 // Input that is not a terminal comes in lines: the next line without its end. False at the end
 // of input.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/screen/display.h"
+#include "platform/screen/display_choice.h"
 #include "platform/screen/display_state.h"
 #include "platform/terminal/escapes.h"
 #ifdef KRIVKA_KITTY

@@ -1,5 +1,5 @@
-// How the graphics screen reaches the user: the display chosen once per run, and the showing of
-// a finished screen on it.
+// How the graphics screen reaches the user: the displays, and the showing of a finished screen on
+// the one chosen for the run (display_choice.h).
 #pragma once
 
 #include <vector>
@@ -7,49 +7,12 @@
 #include "platform/pictures/framebuffer.h"
 #include "platform/pictures/screen_layers.h"
 #include "platform/pictures/text_picture.h"
-#include "platform/terminal/passthrough.h"
 
 enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty, Window };
 
 // Below this a graph cannot be read.
 inline constexpr int smallestGraphColumns = 20;
 inline constexpr int smallestGraphRows = 10;
-
-// --- The choice (display_choice.cpp) -----------------------------------------------------------
-
-// Sends the terminal its queries where the display is to be asked of it, so that it answers while
-// the user types the first formula. Does nothing where KRIVKA_DISPLAY names a display, the output
-// is not a terminal or the terminal cannot answer.
-void StartDisplayProbe();
-
-// The display for this run: KRIVKA_DISPLAY if set (in any case), else what the terminal answered,
-// waiting for what is left of the second it has (asking it first where StartDisplayProbe did not).
-DisplayKind ChooseDisplay();
-
-// True when KRIVKA_DISPLAY names the window and a window can be opened.
-bool WindowDisplayNamed();
-
-// Reads KRIVKA_DISPLAY as the program starts. Says on the standard error stream when it holds a
-// value it does not name, or names the window where none can be opened, and why; the display is
-// then chosen as for auto.
-void ReadDisplaySetting();
-
-// Pixel size of one character cell: TIOCGWINSZ where plausible, else the terminal's reply,
-// else 10x20.
-void CellSize(int& width, int& height);
-
-// How a picture reaches the terminal outside a multiplexer (None: as it is), and where the pane
-// starts in that terminal (cells from 0).
-Passthrough PicturePassthrough(int& paneLeft, int& paneTop);
-// The multiplexer reports when the pane comes into view again, where it may have drawn over the
-// picture.
-bool FocusReportsRedraw();
-
-// The largest side a Sixel picture may have: what the terminal said it takes, else xterm's
-// default.
-int SixelSizeLimit();
-
-// --- The showing (display.cpp) -----------------------------------------------------------------
 
 // A finished screen as the displays take it: its lines, where they may be lit, and its texts
 // apart, which the text pictures want; and the pixel pictures' view of it (ScreenLayers), made

@@ -7,7 +7,7 @@
 
 #include "platform/input/keyboard.h"
 #include "platform/pictures/picture_size.h"
-#include "platform/screen/display.h"
+#include "platform/screen/display_choice.h"
 #include "platform/screen/display_choice_state.h"
 #include "platform/screen/multiplexer.h"
 #include "platform/screen/window_display.h"
@@ -133,10 +133,18 @@ void ReadProbeReply(const Key& key) {
     }
 }
 
-// On the way out while answers are owed: they are taken in, so that none is left in the input
-// for the shell, for no longer than the probe would have waited.
+// On the way out while answers are owed: they are taken in up to the reply that ends them, one
+// byte at a time so that what the terminal sends after them stays for the shell, and for no
+// longer than the probe would have waited. Keys read meanwhile are dropped.
 void TakeOwedAnswers() {
-    TakeOwedReplies(choice.askedAt + probeTimeoutMs);
+    ReadByteWise(true);
+    Key key;
+    while (choice.asking && !choice.answers.complete) {
+        const long long left = choice.askedAt + probeTimeoutMs - Terminal().NowMs();
+        if (left <= 0 || !ReadEvent(key, static_cast<int>(left))) break;
+        if (key.kind == KeyKind::EndOfInput) break;
+    }
+    ReadByteWise(false);
 }
 
 // The multiplexer, once per run, and whether the pictures can pass it. Where tmux holds them back,
