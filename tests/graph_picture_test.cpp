@@ -165,9 +165,10 @@ TEST_F(GraphPicture, ResizingShowsThePictureAgainAtTheNewSize) {
 }
 
 // In xterm's default 80x24 window of 6x13 cells the Sixel picture is reduced to 399x299; its
-// texts are written after the reduction in the full font, and every x label of a second tick is
-// left out, as it would run into its neighbour; so are the y labels of the eighth ticks, which
-// would be half beyond the edge, and the 0, which the first x label on its tick crowds.
+// texts are written after the reduction in the full font, the 0 and the axes' names first, and
+// every x label of a second tick is left out, as it would run into its neighbour (right of the
+// 0 from its first tick on, which the 0 crowds); so are the y labels of the eighth ticks, which
+// would be half beyond the edge.
 TEST_F(GraphPicture, SixelReducedIntoXtermsDefaultWindowKeepsItsLabelsReadable) {
     if (!CanDecodeSixel()) GTEST_SKIP() << "libsixel not installed";
     terminal.environment["KRIVKA_DISPLAY"] = "sixel";
@@ -180,8 +181,8 @@ TEST_F(GraphPicture, SixelReducedIntoXtermsDefaultWindowKeepsItsLabelsReadable) 
     ASSERT_EQ(shown.height, 299);
     std::string problem;
     EXPECT_EQ(ReducedTextsShown(shown, DrawGraph("sin(x)", 16), problem),
-              "2.5 -2.5 1.9 -1.9 3.8 -3.8 7.5 -7.5 5.6 -5.6 7.5 -7.5 12.5 -12.5 9.4 -9.4 11.3 "
-              "-11.3 17.5 -17.5 13.1 -13.1 y x");
+              "-2.5 1.9 -1.9 5.0 3.8 -3.8 -7.5 5.6 -5.6 10.0 7.5 -7.5 -12.5 9.4 -9.4 15.0 11.3 "
+              "-11.3 -17.5 13.1 -13.1 0 y x");
     EXPECT_EQ(problem, "");
 }
 

@@ -241,8 +241,8 @@ class KittyGraph : public testing::Test {
     ScriptedTerminalScope scope;
 };
 
-// Reduced to 399x299 the texts are written in the full font, and those that would crowd a text
-// before them or lie half beyond the edge are left out.
+// Reduced to 399x299 the texts are written in the full font, the 0 and the axes' names first,
+// and those that would crowd a text before them or lie half beyond the edge are left out.
 TEST_F(KittyGraph, ReducedIntoAnEightyByTwentyFourWindowKeepsItsLabelsReadable) {
     Framebuffer shown;
     ASSERT_EQ(Show("sin(x)", {80, 24, 484, 316}, shown), "");
@@ -250,8 +250,8 @@ TEST_F(KittyGraph, ReducedIntoAnEightyByTwentyFourWindowKeepsItsLabelsReadable) 
     ASSERT_EQ(shown.height, 299);
     std::string problem;
     EXPECT_EQ(ReducedTextsShown(shown, DrawGraph("sin(x)", 16), problem),
-              "2.5 -2.5 1.9 -1.9 3.8 -3.8 7.5 -7.5 5.6 -5.6 7.5 -7.5 12.5 -12.5 9.4 -9.4 11.3 "
-              "-11.3 17.5 -17.5 13.1 -13.1 y x");
+              "-2.5 1.9 -1.9 5.0 3.8 -3.8 -7.5 5.6 -5.6 10.0 7.5 -7.5 -12.5 9.4 -9.4 15.0 11.3 "
+              "-11.3 -17.5 13.1 -13.1 0 y x");
     EXPECT_EQ(problem, "");
 }
 
@@ -268,13 +268,13 @@ TEST_F(KittyGraph, ReducedIntoAFortyByTwelveWindowShowsWholeLabelsOnTheirTicks) 
     std::string problem;
     std::vector<TextPlace> places;
     EXPECT_EQ(ReducedTextsShown(shown, graph, problem, &places),
-              "2.5 -2.5 1.9 3.8 -3.8 7.5 -7.5 5.6 -5.6 7.5 -7.5 12.5 9.4 -9.4 -15.0 11.3 -11.3 "
-              "17.5 13.1 -13.1 y x");
+              "-2.5 1.9 5.0 3.8 -3.8 -7.5 5.6 -5.6 10.0 7.5 -7.5 9.4 -9.4 15.0 -15.0 11.3 -11.3 "
+              "13.1 -13.1 0 y x");
     EXPECT_EQ(problem, "");
     int xLabels = 0, yLabels = 0;
     for (const TextPlace& place : places) {
         const int width = static_cast<int>(place.text.text.size()) * 8;
-        if (place.text.y == 246) {
+        if (place.text.y == 246 && place.text.text != "0") {
             ++xLabels;
             const int tick = (place.text.x + width / 2) * 294 / 640;
             EXPECT_LE(std::abs(place.left + width / 2 - tick), 1) << place.text.text;

@@ -8,6 +8,16 @@ int ScaledLabelPlace(int at, int pictureSide, int screenSide) {
     return static_cast<int>(place);
 }
 
+bool StandsBesideALine(int start, int length, int screenSide, int near) {
+    const int end = start + length;
+    for (const int line : {0, screenSide / 2, screenSide}) {
+        if ((start >= line && start - line < near) || (end <= line && line - end < near)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int ReducedLabelStart(int start, int length, int pictureSide, int screenSide, int near) {
     const int end = start + length;
     for (const int line : {0, screenSide / 2, screenSide}) {

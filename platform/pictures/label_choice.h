@@ -23,6 +23,9 @@ int ScaledLabelPlace(int at, int pictureSide, int screenSide);
 // centred on its point, a tick, and keeps its centre pixel at the scaled place of that point.
 int ReducedLabelStart(int start, int length, int pictureSide, int screenSide, int near);
 
+// Whether such a text stands beside the middle or an edge rather than centred on a tick.
+bool StandsBesideALine(int start, int length, int screenSide, int near);
+
 // Whether box stays clear of every box in kept: apart by at least gapAcross on its left and
 // right, not overlapping above and below (rows may touch).
 bool ClearOfLabels(const std::vector<LabelBox>& kept, const LabelBox& box, int gapAcross);

@@ -39,22 +39,31 @@ const Framebuffer& ScreenAtSize(const ScreenLayers& screen, PictureSize size) {
     // Texts keep apart across by half a character: with the blank columns either side of the
     // glyphs that leaves 7 black pixels, over twice the room between the letters of one text.
     std::vector<LabelBox> written;
-    for (const ScreenText& text : *screen.texts) {
-        // Cut at the picture's edge, "17.5" would read "17."; a text is written whole or not.
-        if (text.text.empty() || text.text.size() > static_cast<size_t>(size.width / fontWidth)) {
-            continue;
+    // The texts that stand beside the axes on both sides (the origin's 0, the axes' names) are
+    // placed first: a tick label crowded out costs less than the origin's 0.
+    for (const bool namesAnAxis : {true, false}) {
+        for (const ScreenText& text : *screen.texts) {
+            // Cut at the picture's edge, "17.5" would read "17."; a text is written whole or not.
+            if (text.text.empty() ||
+                text.text.size() > static_cast<size_t>(size.width / fontWidth)) {
+                continue;
+            }
+            const int width = static_cast<int>(text.text.size()) * fontWidth;
+            const bool beside =
+                StandsBesideALine(text.x, width, screen.lines.width, fontWidth) &&
+                StandsBesideALine(text.y, fontHeight, screen.lines.height, fontWidth);
+            if (beside != namesAnAxis) continue;
+            const LabelBox box{
+                ReducedLabelStart(text.x, width, size.width, screen.lines.width, fontWidth),
+                ReducedLabelStart(text.y, fontHeight, size.height, screen.lines.height, fontWidth),
+                width, fontHeight};
+            if (box.left < 0 || box.top < 0 || box.left + box.width > size.width ||
+                box.top + box.height > size.height || !ClearOfLabels(written, box, fontWidth / 2)) {
+                continue;
+            }
+            written.push_back(box);
+            DrawText(picture, text.text, box.left, box.top, text.color);
         }
-        const int width = static_cast<int>(text.text.size()) * fontWidth;
-        const LabelBox box{
-            ReducedLabelStart(text.x, width, size.width, screen.lines.width, fontWidth),
-            ReducedLabelStart(text.y, fontHeight, size.height, screen.lines.height, fontWidth),
-            width, fontHeight};
-        if (box.left < 0 || box.top < 0 || box.left + box.width > size.width ||
-            box.top + box.height > size.height || !ClearOfLabels(written, box, fontWidth / 2)) {
-            continue;
-        }
-        written.push_back(box);
-        DrawText(picture, text.text, box.left, box.top, text.color);
     }
     return picture;
 }
