@@ -60,6 +60,7 @@ bool StartInPty(PtyProgram& program, const std::vector<std::string>& argv,
     size.ws_col = 80;
     size.ws_row = 25;
     ioctl(slave, TIOCSWINSZ, &size);
+    if (tcgetattr(slave, &program.startModes) != 0) return false;
 
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <termios.h>
 
 struct PtyProgram {
     pid_t pid = -1;
     int master = -1;
     int input = -1;        // where its input is a pipe: the pipe's end the test writes to
+    termios startModes{};  // the terminal's modes before the program started
     std::string received;  // everything the program wrote so far
     int exitCode = -1;     // once ended: the exit code, or -1 after a signal or the deadline
 

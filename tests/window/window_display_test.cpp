@@ -129,6 +129,25 @@ TEST_F(WindowDisplay, OneWindowForTheRunClosedByItsButtonOrAKeyInTheTerminal) {
     EXPECT_EQ(x.FindWindow("krivka", false), 0u);
 }
 
+// SDL's own signal handlers stay off: Ctrl-C ends the program as it does on the terminal, with
+// the terminal put back and the exit code of the interrupt.
+TEST_F(WindowDisplay, CtrlCInTheTerminalEndsTheProgramAsWithoutTheWindow) {
+    PtyProgram program;
+    Start(program);
+    XClient x(server.display);
+    ASSERT_TRUE(x.Connected());
+    TypeInto(program, "sin(x)\r");
+    ASSERT_NE(x.AwaitWindow("sin(x)", true, windowWaitMs), 0u) << program.received;
+    TypeInto(program, "\x03");
+    ASSERT_TRUE(AwaitEnd(program, windowWaitMs));
+    EXPECT_EQ(program.exitCode, 130);
+    termios after{};
+    ASSERT_EQ(tcgetattr(program.master, &after), 0);
+    const tcflag_t modes = ICANON | ECHO | ISIG;
+    EXPECT_EQ(after.c_lflag & modes, program.startModes.c_lflag & modes);
+    EXPECT_EQ(x.FindWindow("krivka", false), 0u);
+}
+
 TEST_F(WindowDisplay, WithInputFromAPipeEachGraphWaitsForTheWindow) {
     PtyProgram program;
     Start(program, {}, true);
