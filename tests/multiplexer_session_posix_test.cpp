@@ -175,8 +175,11 @@ class TmuxSession : public testing::Test {
             _exit(127);
         }
         if (shell) {
+            // The program is the job itself, as a user starts it; its exit code is asked for
+            // once it ended (ExitCode).
             ASSERT_TRUE(WaitForPane("ready>")) << PaneText();
-            Type("sh '" + folder + "/run'\r");
+            Type("'" + std::string(KRIVKA_BINARY) + "' 2>'" + folder + "/errors'\r");
+            inShell = true;
         }
         ASSERT_TRUE(WaitForPane("f(x):="));
         titleBefore = Title();
@@ -289,6 +292,17 @@ class TmuxSession : public testing::Test {
 
     // The program's exit code, once it ended; -1 if it did not within the deadline.
     int ExitCode() {
+        if (inShell) {
+            // The shell's prompt comes back under the program's last line.
+            for (int i = 0; i < 100; ++i) {
+                const std::string text = PaneText();
+                const size_t prompt = text.rfind("ready>");
+                if (prompt != std::string::npos && prompt > text.rfind("f(x):=")) break;
+                Pump(100);
+            }
+            Type("echo $? >'" + folder + "/exit'\r");
+            inShell = false;
+        }
         for (int i = 0; i < 100; ++i) {
             Pump(100);
             std::ifstream file(folder + "/exit");
@@ -312,6 +326,7 @@ class TmuxSession : public testing::Test {
     }
 
     bool inScreen = false;
+    bool inShell = false;
 
     std::string folder;
     std::string socket;

@@ -63,7 +63,7 @@ bool KeyPressed() {
     while (ReadEvent(key, 50)) {
         if (key.kind == KeyKind::Reply) {
             // The multiplexer may have drawn over the picture while the pane was out of view.
-            if (key.sequence == focusInReply && RedrawsOnFocus()) {
+            if (BackIntoView(key.sequence)) {
                 PresentScreenAgain();
                 return false;
             }

@@ -1,7 +1,9 @@
 // Showing a finished graphics screen on the display chosen for this run, and the display's part
 // of opening and closing the graphics screen. A new display is one case in Picture.
 #include <string>
+#include <vector>
 
+#include "platform/input/keyboard.h"
 #include "platform/screen/display.h"
 #include "platform/screen/display_choice.h"
 #include "platform/screen/display_state.h"
@@ -18,6 +20,9 @@
 DisplayState displayState;
 
 namespace {
+
+// How long a picture through tmux waits for tmux to draw the pane.
+constexpr int multiplexerWaitMs = 500;
 
 // A pipe gets the text picture at the size of a classic terminal.
 constexpr int plainColumns = 80;
@@ -98,6 +103,26 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, int 
                         window.columns, window.rows, OutputUsesColor());
 }
 
+// tmux drops a string to be passed on that comes while it has still to draw the pane anew (just
+// after the switch to the alternate screen, say). It answers a status report as it reads it and
+// draws the pane before it reads on, so the picture waits for that answer, at most
+// multiplexerWaitMs. Keys typed meanwhile are kept for later.
+void AwaitMultiplexer() {
+    WriteOutput(statusReportQuery);
+    FlushOutput();
+    TerminalBackend& terminal = Terminal();
+    const long long end = terminal.NowMs() + multiplexerWaitMs;
+    std::vector<Key> kept;
+    Key key;
+    for (long long left = multiplexerWaitMs; left > 0; left = end - terminal.NowMs()) {
+        if (!ReadEvent(key, static_cast<int>(left))) break;
+        if (key.kind == KeyKind::Reply && key.sequence == statusReportOk) break;
+        kept.push_back(key);
+        if (key.kind == KeyKind::EndOfInput) break;
+    }
+    for (auto k = kept.rbegin(); k != kept.rend(); ++k) UnreadEvent(*k);
+}
+
 void PresentOnTerminal(const FinishedScreen& screen) {
     const WindowSize window = CurrentWindow();
     // The whole screen black, as the text screen is, whatever the terminal's own background;
@@ -105,6 +130,11 @@ void PresentOnTerminal(const FinishedScreen& screen) {
     std::string out;
     if (OutputUsesColor()) out += resetOnBlack;
     out += clearScreen;
+    if (display.passthrough == Passthrough::Tmux) {
+        WriteOutput(out);
+        out.clear();
+        AwaitMultiplexer();
+    }
     bool escapeString = false;
     // Too small to read, only the black; the next resize shows the graph again.
     if (window.columns >= smallestGraphColumns && window.rows >= smallestGraphRows) {
@@ -189,6 +219,7 @@ void OpenDisplay(const char* title) {
     const bool pixels = display.kind == DisplayKind::Kitty || display.kind == DisplayKind::Sixel;
     display.passthrough = pixels ? PicturePassthrough(left, top) : Passthrough::None;
     display.focusReports = display.passthrough != Passthrough::None && FocusReportsRedraw();
+    display.outOfView = false;
     if (display.interactive) {
         EnterAlternateScreen();
         EnterRawMode();
@@ -237,8 +268,14 @@ void CloseDisplay() {
     FlushOutput();
 }
 
-bool RedrawsOnFocus() {
-    return display.focusReports;
+bool BackIntoView(const std::string& reply) {
+    if (!display.focusReports) return false;
+    // The multiplexer tells the pane's focus at once when the reports are switched on: only a
+    // focus that follows a loss of it brings the pane back.
+    if (reply == focusOutReply) display.outOfView = true;
+    if (reply != focusInReply || !display.outOfView) return false;
+    display.outOfView = false;
+    return true;
 }
 
 bool GraphInWindow() {

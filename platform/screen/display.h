@@ -2,6 +2,7 @@
 // the one chosen for the run (display_choice.h).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/pictures/framebuffer.h"
@@ -35,8 +36,9 @@ void PresentScreenAgain();
 // The display's part of closing: the picture removed where it outlives the screen, back from
 // the alternate screen, the window hidden.
 void CloseDisplay();
-// The graph is shown again when the pane comes back into view (a focus report).
-bool RedrawsOnFocus();
+// True when the reply tells that the pane came back into view (a focus report after the pane
+// lost the focus), where the multiplexer may have drawn over the picture.
+bool BackIntoView(const std::string& reply);
 
 // True while the graph is shown in the window, whose keys the key wait then reads too.
 bool GraphInWindow();

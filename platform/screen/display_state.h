@@ -9,6 +9,7 @@ struct DisplayState {
     DisplayKind kind = DisplayKind::Plain;
     Passthrough passthrough = Passthrough::None;  // how the pictures are wrapped
     bool focusReports = false;  // the pane's coming into view is reported and redraws
+    bool outOfView = false;     // the pane lost the focus
     bool presented = false;
     bool kittyShown = false;
     bool inWindow = false;  // the graph is shown in the window

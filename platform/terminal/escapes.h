@@ -89,10 +89,12 @@ inline constexpr std::string_view statusReportOk = "[0n";  // the reply, after i
 // and GNU screen's string, each ended by the string terminator.
 inline constexpr std::string_view tmuxPassthroughBegin = "\x1bPtmux;";
 inline constexpr std::string_view screenPassthroughBegin = "\x1bP";
-// The multiplexer reports the pane's focus changes: ESC [ I when it comes into view.
+// The multiplexer reports the pane's focus changes: ESC [ I when it comes into view, ESC [ O
+// when it goes out of it.
 inline constexpr std::string_view focusReportsOn = "\x1b[?1004h";
 inline constexpr std::string_view focusReportsOff = "\x1b[?1004l";
 inline constexpr std::string_view focusInReply = "[I";
+inline constexpr std::string_view focusOutReply = "[O";
 
 // --- The terminal as the program found it ------------------------------------------------------
 
