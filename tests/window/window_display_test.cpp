@@ -89,6 +89,9 @@ TEST_F(WindowDisplay, ShowsTheScreenAtEverySizeAndAKeyInItClosesTheGraph) {
         x.Resize(window, size.width, size.height);
         EXPECT_EQ(AwaitPicture(x, window, ExpectedWindow(graph, size.width, size.height)), "");
     }
+    // A modifier alone sends nothing, as in a terminal: the graph stays.
+    x.SendKey(window, "Shift_L");
+    EXPECT_FALSE(x.AwaitHidden(window, 300));
     x.SendKey(window, "space");
     EXPECT_TRUE(x.AwaitHidden(window, windowWaitMs));
     ASSERT_TRUE(AwaitOutput(program, prompt, 2, windowWaitMs)) << program.received;
@@ -153,11 +156,14 @@ TEST_F(WindowDisplay, WithInputFromAPipeEachGraphWaitsForTheWindow) {
     Start(program, {}, true);
     XClient x(server.display);
     ASSERT_TRUE(x.Connected());
-    // Both formulas are there at once; the second waits until the first graph is closed.
-    TypeInto(program, "sin(x)\ncos(x)\n");
+    // Both formulas are there at once; the second waits until the first graph is closed. A
+    // byte outside UTF-8 comes into the title as a question mark.
+    TypeInto(program, "sin(x)\xc3\xa9\xff\ncos(x)\n");
     const Window window = x.AwaitWindow("sin(x)", true, windowWaitMs);
     ASSERT_NE(window, 0u) << program.received;
-    EXPECT_EQ(AwaitPicture(x, window, ExpectedWindow(DrawGraph("sin(x)", 16), 640, 480)), "");
+    EXPECT_EQ(x.Title(window), "sin(x)\xc3\xa9? - krivka");
+    EXPECT_EQ(
+        AwaitPicture(x, window, ExpectedWindow(DrawGraph("sin(x)\xc3\xa9\xff", 16), 640, 480)), "");
     EXPECT_EQ(x.FindWindow("cos(x)", false), 0u);
     x.SendKey(window, "Return");
     ASSERT_EQ(x.AwaitWindow("cos(x)", true, windowWaitMs), window) << program.received;

@@ -85,6 +85,9 @@ TEST_F(WineWindow, ShowsTheScreenAtEverySizeAndClosesOnAKeyOrTheCloseButton) {
         x.Resize(window, size.width, size.height);
         EXPECT_EQ(AwaitPicture(x, window, ExpectedWindow(sine, size.width, size.height)), "");
     }
+    // A modifier alone sends nothing, as in the console: the graph stays.
+    x.SendKey(window, "Shift_L");
+    EXPECT_FALSE(x.AwaitHidden(window, 300));
     x.SendKey(window, "space");
     EXPECT_TRUE(x.AwaitHidden(window, windowWaitMs));
     ASSERT_TRUE(AwaitOutput(krivka, prompt, 2, windowWaitMs)) << krivka.received;
