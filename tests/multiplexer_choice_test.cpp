@@ -173,6 +173,8 @@ TEST_F(MultiplexerChoiceTest, PassthroughOffIsSaidOnceAtTheEnd) {
     }
     EXPECT_EQ(terminal.errors, std::string(passthroughOffLine) + "\n");
     EXPECT_NE(terminal.errors.find("tmux set -g allow-passthrough on"), std::string::npos);
+    // One line in a terminal of 80 columns.
+    EXPECT_LE(std::string(passthroughOffLine).size(), 80u);
 }
 
 TEST_F(MultiplexerChoiceTest, ScreenPassesTheQueriesInSmallPackets) {

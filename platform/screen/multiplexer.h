@@ -36,7 +36,6 @@ bool AskTmux(TmuxPane& pane);
 // Reads tmux's answer to the question AskTmux asks.
 bool ReadTmuxAnswer(const std::string& answer, TmuxPane& pane);
 
-// The line said where tmux holds the pictures back.
+// The line said where tmux holds the pictures back (allow-passthrough off); it fits 80 columns.
 inline constexpr const char* passthroughOffLine =
-    "krivka: tmux does not pass pictures on to the terminal (allow-passthrough is off); to see "
-    "them: tmux set -g allow-passthrough on";
+    "krivka: for pictures inside tmux: tmux set -g allow-passthrough on";
