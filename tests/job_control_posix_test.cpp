@@ -144,7 +144,7 @@ class JobControl : public testing::Test {
         std::vector<std::string> environment;
         for (char** variable = environ; *variable != nullptr; ++variable) {
             const std::string entry = *variable;
-            if (entry.rfind("KRIVKA_", 0) != 0 && entry.rfind("TERM=", 0) != 0)
+            if (!LeftOutOfTheProgramsEnvironment(entry) && entry.rfind("TERM=", 0) != 0)
                 environment.push_back(entry);
         }
         environment.push_back("TERM=xterm-256color");

@@ -185,7 +185,7 @@ class ProgramBinary : public testing::Test {
         std::vector<std::string> environment;
         for (char** variable = environ; *variable != nullptr; ++variable) {
             const std::string entry = *variable;
-            bool replaced = entry.rfind("KRIVKA_", 0) == 0;
+            bool replaced = LeftOutOfTheProgramsEnvironment(entry);
             for (const auto& [name, value] : launch.environment)
                 replaced |= entry.rfind(name + "=", 0) == 0;
             if (!replaced) environment.push_back(entry);
@@ -274,7 +274,7 @@ QuickRun RunProgram(const std::string& directory, const std::vector<std::string>
     argv.push_back(nullptr);
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (std::string(*variable).rfind("KRIVKA_", 0) != 0) variables.push_back(*variable);
+        if (!LeftOutOfTheProgramsEnvironment(*variable)) variables.push_back(*variable);
     }
     variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<char*> envp;

@@ -14,6 +14,15 @@ constexpr int giveUpMs = 20000;
 
 inline const char* const prompt = "f(x):=";
 
+// Variables of the test's own environment that the program does not get: its settings, and
+// those of a multiplexer the tests may run in, so that it runs there as on a plain terminal.
+inline bool LeftOutOfTheProgramsEnvironment(const std::string& entry) {
+    for (const char* prefix : {"KRIVKA_", "TMUX=", "TMUX_PANE=", "STY="}) {
+        if (entry.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
 // The signals whose handling the program chooses, all at their default when it starts.
 inline const int programSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE, SIGQUIT,
                                      SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,

@@ -12,6 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tests/support/child_program.h"
+
 extern char** environ;
 
 namespace {
@@ -64,7 +66,7 @@ bool StartInPty(PtyProgram& program, const std::vector<std::string>& argv,
 
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        bool replaced = std::string(*variable).rfind("KRIVKA_", 0) == 0;
+        bool replaced = LeftOutOfTheProgramsEnvironment(*variable);
         for (const std::string& given : environment) replaced |= NameOf(given) == NameOf(*variable);
         if (!replaced) variables.push_back(*variable);
     }
