@@ -55,7 +55,7 @@ XvfbServer WineWindow::server;
 bool WineWindow::serverStarted = false;
 std::string WineWindow::whyNoServer;
 
-TEST_F(WineWindow, ShowsTheScreenAtEverySizeAndClosesOnAKeyOrTheCloseButton) {
+TEST_F(WineWindow, ShowsTheScreenAtEverySizeAndClosesOnAKeyTheCloseButtonOrTheConsole) {
     PtyProgram krivka;
     ASSERT_TRUE(StartInPty(
         krivka, {wine, "krivka.exe"},
@@ -102,6 +102,13 @@ TEST_F(WineWindow, ShowsTheScreenAtEverySizeAndClosesOnAKeyOrTheCloseButton) {
     x.AskToClose(again);
     EXPECT_TRUE(x.AwaitHidden(again, windowWaitMs));
     ASSERT_TRUE(AwaitOutput(krivka, prompt, 3, windowWaitMs)) << krivka.received;
+
+    // A key in the console closes it too.
+    TypeInto(krivka, "x^2/8\r");
+    ASSERT_EQ(x.AwaitWindow("x^2/8", true, windowWaitMs), window) << krivka.received;
+    TypeInto(krivka, "q");
+    EXPECT_TRUE(x.AwaitHidden(window, windowWaitMs));
+    ASSERT_TRUE(AwaitOutput(krivka, prompt, 4, windowWaitMs)) << krivka.received;
     TypeInto(krivka, "\r");
     ASSERT_TRUE(AwaitEnd(krivka, windowWaitMs));
     EXPECT_EQ(krivka.exitCode, 0);
