@@ -37,15 +37,13 @@ class WindowDisplay : public testing::Test {
     // The program with the window asked for on the test's server.
     void Start(PtyProgram& program, std::vector<std::string> environment = {},
                bool pipedInput = false) {
-        std::vector<std::string> variables{"KRIVKA_DISPLAY=window",
-                                           "DISPLAY=" + server.display,
-                                           "WAYLAND_DISPLAY=",
-                                           "SDL_VIDEODRIVER=",
-                                           "SDL_RENDER_DRIVER=software",
-                                           "LANG=C.UTF-8",
-                                           "TERM=xterm",
-                                           "LSAN_OPTIONS=suppressions=" KRIVKA_SOURCE_DIR
-                                           "/tests/window/leaks_outside_krivka.supp"};
+        std::vector<std::string> variables{
+            "KRIVKA_DISPLAY=window", "DISPLAY=" + server.display,
+            "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_RENDER_DRIVER=software", "LANG=C.UTF-8",
+            // A plain terminal, also where the tests run inside tmux or screen.
+            "TERM=xterm", "TMUX=", "TMUX_PANE=", "STY=",
+            "LSAN_OPTIONS=suppressions=" KRIVKA_SOURCE_DIR
+            "/tests/window/leaks_outside_krivka.supp"};
         variables.insert(variables.end(), environment.begin(), environment.end());
         ASSERT_TRUE(StartInPty(program, {KRIVKA_BINARY}, variables, folder, pipedInput));
         ASSERT_TRUE(AwaitOutput(program, prompt, 1, windowWaitMs)) << program.received;
