@@ -339,7 +339,7 @@ class PosixTerminal : public TerminalBackend {
     bool outputClosed = true;
 };
 
-PosixTerminal realTerminal;
+PosixTerminal posixTerminal;
 
 }  // namespace
 
@@ -370,5 +370,5 @@ void InstallSignalHandlers() {
 }
 
 TerminalBackend& SystemTerminal() {
-    return realTerminal;
+    return posixTerminal;
 }

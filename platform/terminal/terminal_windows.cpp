@@ -225,7 +225,7 @@ class WindowsTerminal : public TerminalBackend {
     int lastRows = 0;
 };
 
-WindowsTerminal realTerminal;
+WindowsTerminal windowsTerminal;
 
 // Linux's exit codes for the same events: an interrupt, a hang-up, a terminate.
 BOOL WINAPI OnControl(DWORD event) {
@@ -259,5 +259,5 @@ TerminalBackend& SystemTerminal() {
         prepared = true;
         PrepareConsole();
     }
-    return realTerminal;
+    return windowsTerminal;
 }
