@@ -241,6 +241,16 @@ class TmuxSession : public testing::Test {
         Pump(200);
     }
 
+    // Whether text reaches the terminal outside, from `from` on, within the deadline: tmux draws
+    // its pane and passes strings on to the terminal outside in turns of its own.
+    bool AwaitReceived(const std::string& text, size_t from) {
+        for (long long end = NowMs() + giveUpMs;
+             received.find(text, from) == std::string::npos && NowMs() < end;) {
+            Pump(50);
+        }
+        return received.find(text, from) != std::string::npos;
+    }
+
     void Type(const std::string& keys) {
         ASSERT_EQ(write(outer, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
@@ -400,7 +410,7 @@ TEST_F(TmuxSession, KittyOutsideGetsTheGraphAsAKittyPictureDeletedAtTheEnd) {
     Type(" ");
     ASSERT_TRUE(WaitForPane("f(x):="));
     const std::string deleted = "\x1b_Ga=d,d=i,i=4247,q=2\x1b\\";
-    EXPECT_NE(received.find(deleted, last), std::string::npos);
+    EXPECT_TRUE(AwaitReceived(deleted, last));
     Type("\r");
     EXPECT_EQ(ExitCode(), 0);
     ExpectPaneAsFound();
@@ -432,7 +442,7 @@ TEST_P(TmuxWayOut, LeavesThePaneAndTheTerminalOutsideAsFound) {
         Type(GetParam().keys);
     }
     EXPECT_EQ(ExitCode(), GetParam().exitCode);
-    EXPECT_NE(received.find("\x1b_Ga=d,d=i,i=4247,q=2\x1b\\", shown), std::string::npos);
+    EXPECT_TRUE(AwaitReceived("\x1b_Ga=d,d=i,i=4247,q=2\x1b\\", shown));
     ExpectPaneAsFound();
 }
 
@@ -524,7 +534,7 @@ TEST_F(TmuxSession, CtrlZTakesThePictureAwayAndFgBringsItBack) {
     ASSERT_NE(shown, std::string::npos);
     Type("\x1a");
     ASSERT_TRUE(WaitForPane("Stopped"));
-    EXPECT_NE(received.find("\x1b_Ga=d,d=i,i=4247,q=2\x1b\\", shown), std::string::npos);
+    EXPECT_TRUE(AwaitReceived("\x1b_Ga=d,d=i,i=4247,q=2\x1b\\", shown));
     ExpectPaneAsFound();
     const size_t stopped = received.size();
     Type("fg\r");
