@@ -82,4 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
                     RowsCase{"narrow_window", std::string(25, 'a'), 10, 3}),
     [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
 
+// A title takes UTF-8 alone: what ShowableText lets through of other encodings, and tabs, are
+// shown as '?' there, while well-formed characters pass.
+TEST(ShowableUtf8, LeavesOnlyWellFormedPrintableUtf8) {
+    EXPECT_EQ(ShowableUtf8("sin(x) \xc4\x8d \xe2\x88\x9a"), "sin(x) \xc4\x8d \xe2\x88\x9a");
+    EXPECT_EQ(ShowableUtf8("a\xff"
+                           "b\xc4"),
+              "a?b?");
+    EXPECT_EQ(ShowableText("a\xff"
+                           "b"),
+              "a\xff"
+              "b");
+    EXPECT_EQ(ShowableUtf8("a\tb\x1b[2Jc\x7f\xc2\x9b"), "a?b?[2Jc??");
+    EXPECT_EQ(ShowableUtf8("\xe0\x80\x80\xed\xa0\x80"), "??????");  // overlong, surrogate
+}
+
 }  // namespace

@@ -40,9 +40,7 @@ bool IsControl(unsigned char c) {
     return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F);
 }
 
-}  // namespace
-
-std::string ShowableText(std::string_view text) {
+std::string Showable(std::string_view text, bool utf8Only) {
     std::string shown;
     shown.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
@@ -57,10 +55,21 @@ std::string ShowableText(std::string_view text) {
             continue;
         }
         const unsigned char c = static_cast<unsigned char>(text[at]);
-        shown += IsControl(c) ? '?' : static_cast<char>(c);
+        shown +=
+            IsControl(c) || (utf8Only && (c == '\t' || c >= 0x80)) ? '?' : static_cast<char>(c);
         ++at;
     }
     return shown;
+}
+
+}  // namespace
+
+std::string ShowableText(std::string_view text) {
+    return Showable(text, false);
+}
+
+std::string ShowableUtf8(std::string_view text) {
+    return Showable(text, true);
 }
 
 int TextRows(std::string_view text, int columns) {

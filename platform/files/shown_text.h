@@ -9,6 +9,10 @@
 // text, UTF-8 included, and bytes of other encodings pass unchanged.
 std::string ShowableText(std::string_view text);
 
+// The same for a window's title, which takes UTF-8 alone: a tab and every byte that begins no
+// well-formed UTF-8 character are shown as '?' too.
+std::string ShowableUtf8(std::string_view text);
+
 // The rows of a window of the given width that showable text takes when written from the first
 // column, wrapping at the right edge: at least one. A character takes one column, a tab moves to
 // the next multiple of eight and never wraps.

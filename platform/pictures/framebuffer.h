@@ -31,6 +31,13 @@ inline constexpr Rgb palette[16] = {
     {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
+// A palette colour as one 32-bit pixel 0xAARRGGBB, opaque, as the windows take their pixels.
+constexpr uint32_t OpaqueArgb(uint8_t color) {
+    const Rgb& c = palette[color & 15];
+    return 0xff000000u | static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 |
+           c.blue;
+}
+
 struct BrightnessRanks {
     int rank[16];
 };

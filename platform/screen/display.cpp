@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/shown_text.h"
 #include "platform/input/keyboard.h"
 #include "platform/screen/display.h"
 #include "platform/screen/display_choice.h"
@@ -77,12 +78,12 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, int 
             [[fallthrough]];
 #endif
         }
-        case DisplayKind::Sixel:
+        case DisplayKind::Sixel: {
             escapeString = true;
-            return inWindow ? ThroughMultiplexer(SixelPicture(screen.layers(), window, cellWidth,
-                                                              cellHeight, SixelSizeLimit()))
-                            : SixelPicture(screen.layers(), window, cellWidth, cellHeight,
-                                           SixelSizeLimit());
+            std::string out =
+                SixelPicture(screen.layers(), window, cellWidth, cellHeight, SixelSizeLimit());
+            return inWindow ? ThroughMultiplexer(out) : out;
+        }
         case DisplayKind::Braille:
         case DisplayKind::Ascii:
         case DisplayKind::Plain:
@@ -156,35 +157,9 @@ void PresentToStream(const FinishedScreen& screen) {
     FlushOutput();
 }
 
-// The length of the UTF-8 character c begins, 0 where it begins none.
-int CharacterLength(const unsigned char* c) {
-    const int length = *c < 0x80                 ? 1
-                       : *c >= 0xc2 && *c < 0xe0 ? 2
-                       : *c >= 0xe0 && *c < 0xf0 ? 3
-                       : *c >= 0xf0 && *c < 0xf5 ? 4
-                                                 : 0;
-    for (int i = 1; i < length; ++i) {
-        if ((c[i] & 0xc0) != 0x80) return 0;
-    }
-    return length;
-}
-
-// The window's title: the formula, then the program. A byte the title cannot show, a control
-// character or one outside UTF-8, becomes a question mark.
+// The window's title: the formula, then the program.
 std::string WindowTitle(const char* formula) {
-    std::string title;
-    const unsigned char* c = reinterpret_cast<const unsigned char*>(formula);
-    while (*c != 0) {
-        const int length = CharacterLength(c);
-        if (length == 0 || *c < 0x20 || *c == 0x7f) {
-            title += '?';
-            ++c;
-        } else {
-            title.append(reinterpret_cast<const char*>(c), static_cast<size_t>(length));
-            c += length;
-        }
-    }
-    return title + " - krivka";
+    return ShowableUtf8(formula) + " - krivka";
 }
 
 }  // namespace

@@ -162,12 +162,6 @@ bool Open(std::string& whyNot) {
     return true;
 }
 
-uint32_t Argb(uint8_t color) {
-    const Rgb& c = palette[color & 15];
-    return 0xff000000u | static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 |
-           c.blue;
-}
-
 // The texture of the picture's size, made anew only when the size changes.
 bool TextureOfSize(int width, int height) {
     SdlCalls& sdl = shown.sdl;
@@ -221,7 +215,7 @@ void PaintGraphWindow(const ScreenLayers& screen) {
             uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
                                                         static_cast<size_t>(y) * pitch);
             const uint8_t* source = &picture.pixels[static_cast<size_t>(y) * picture.width];
-            for (int x = 0; x < picture.width; ++x) row[x] = Argb(source[x]);
+            for (int x = 0; x < picture.width; ++x) row[x] = OpaqueArgb(source[x]);
         }
         sdl.UnlockTexture(shown.texture);
         const SDL_Rect place{(width - picture.width) / 2, (height - picture.height) / 2,

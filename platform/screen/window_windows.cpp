@@ -194,11 +194,9 @@ void PaintGraphWindow(const ScreenLayers& screen) {
     shown.left = (client.right - picture.width) / 2;
     shown.top = (client.bottom - picture.height) / 2;
     shown.bits.resize(picture.pixels.size());
-    for (size_t i = 0; i < picture.pixels.size(); ++i) {
-        const Rgb& c = palette[picture.pixels[i] & 15];
-        shown.bits[i] =
-            static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
-    }
+    // BI_RGB leaves the top byte of each pixel unread.
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        shown.bits[i] = OpaqueArgb(picture.pixels[i]);
     RedrawWindow(shown.window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
