@@ -18,12 +18,6 @@ extern char** environ;
 
 namespace {
 
-long long Now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 bool ReadSome(PtyProgram& program, int timeoutMs) {
     pollfd ready{program.master, POLLIN, 0};
     if (poll(&ready, 1, timeoutMs) <= 0) return false;
@@ -121,21 +115,21 @@ void EndInput(PtyProgram& program) {
 }
 
 bool AwaitOutput(PtyProgram& program, const std::string& text, int count, int timeoutMs) {
-    const long long deadline = Now() + timeoutMs;
+    const long long deadline = NowMs() + timeoutMs;
     while (Occurrences(program.received, text) < count) {
-        if (Now() > deadline) return false;
+        if (NowMs() > deadline) return false;
         ReadSome(program, 50);
     }
     return true;
 }
 
 bool AwaitEnd(PtyProgram& program, int timeoutMs) {
-    const long long deadline = Now() + timeoutMs;
+    const long long deadline = NowMs() + timeoutMs;
     int status = 0;
     for (;;) {
         ReadSome(program, 20);
         if (waitpid(program.pid, &status, WNOHANG) == program.pid) break;
-        if (Now() > deadline) {
+        if (NowMs() > deadline) {
             kill(program.pid, SIGKILL);
             waitpid(program.pid, &status, 0);
             program.pid = -1;

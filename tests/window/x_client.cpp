@@ -9,13 +9,9 @@
 
 #include <poll.h>
 
-namespace {
+#include "tests/support/child_program.h"
 
-long long Now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+namespace {
 
 void Pause(int ms) {
     poll(nullptr, 0, ms);
@@ -90,18 +86,18 @@ Window XClient::FindWindow(const std::string& titlePart, bool viewable) {
 }
 
 Window XClient::AwaitWindow(const std::string& titlePart, bool viewable, int timeoutMs) {
-    const long long deadline = Now() + timeoutMs;
+    const long long deadline = NowMs() + timeoutMs;
     for (;;) {
         const Window window = FindWindow(titlePart, viewable);
-        if (window != 0 || Now() > deadline) return window;
+        if (window != 0 || NowMs() > deadline) return window;
         Pause(20);
     }
 }
 
 bool XClient::AwaitHidden(Window window, int timeoutMs) {
-    const long long deadline = Now() + timeoutMs;
+    const long long deadline = NowMs() + timeoutMs;
     while (Viewable(window)) {
-        if (Now() > deadline) return false;
+        if (NowMs() > deadline) return false;
         Pause(20);
     }
     return true;

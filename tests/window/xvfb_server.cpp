@@ -11,17 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/child_program.h"
+
 extern char** environ;
-
-namespace {
-
-long long Now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-}  // namespace
 
 bool StartXvfb(XvfbServer& server, int width, int height, std::string& whyNot) {
     int ready[2] = {-1, -1};
@@ -50,8 +42,8 @@ bool StartXvfb(XvfbServer& server, int width, int height, std::string& whyNot) {
     }
     server.pid = pid;
     std::string number;
-    const long long deadline = Now() + 20000;
-    while (number.find('\n') == std::string::npos && Now() < deadline) {
+    const long long deadline = NowMs() + 20000;
+    while (number.find('\n') == std::string::npos && NowMs() < deadline) {
         pollfd wait{ready[0], POLLIN, 0};
         if (poll(&wait, 1, 100) <= 0) continue;
         char buffer[16];
