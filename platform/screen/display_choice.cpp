@@ -84,6 +84,13 @@ bool TakesSixel(const std::string& attributesReply) {
     return false;
 }
 
+// The terminal has said all it was asked: nothing more is owed.
+void EndOfAnswers(ProbeAnswers& answers) {
+    answers.complete = true;
+    ExpectLateReplies(false);
+    SetEndTask(nullptr);
+}
+
 void ReadProbeReply(const Key& key) {
     const std::string& s = key.sequence;
     const bool deviceAttributes = s.rfind("[?", 0) == 0 && EndsWith(s, 'c');
@@ -108,17 +115,9 @@ void ReadProbeReply(const Key& key) {
         answers.attributesSeen = true;
         // Directly on a terminal they come last of all its answers: nothing more is owed. Through
         // a multiplexer the status report after them says so.
-        if (!answers.throughMultiplexer) {
-            answers.complete = true;
-            ExpectLateReplies(false);
-            SetEndTask(nullptr);
-        }
+        if (!answers.throughMultiplexer) EndOfAnswers(answers);
     } else if (s == statusReportOk) {
-        if (answers.throughMultiplexer) {
-            answers.complete = true;
-            ExpectLateReplies(false);
-            SetEndTask(nullptr);
-        }
+        if (answers.throughMultiplexer) EndOfAnswers(answers);
     } else if (s.rfind("[?2;0;", 0) == 0 && EndsWith(s, 'S')) {
         std::vector<int> geometry = ReplyParameters(s, 2);  // 2; 0; width; height
         if (geometry.size() == 4 && geometry[2] > 0 && geometry[3] > 0) {
