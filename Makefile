@@ -12,34 +12,26 @@ WEB_BUILD ?= build-web
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
-# Debian's packages the build needs besides a compiler and CMake; nothing is downloaded by the
-# build itself.
-PACKAGES := zlib1g-dev libgtest-dev libsdl2-dev
+# Debian's packages, in lists that .ci/run reads too (packages/*.txt): the build's, and those
+# of the target's tests. Nothing is downloaded by the build itself.
+PACKAGE_LISTS := packages/build.txt
+test: PACKAGE_LISTS += packages/tests.txt
+terminals-test: PACKAGE_LISTS += packages/tests.txt packages/terminals.txt
+bench: PACKAGE_LISTS += packages/bench.txt packages/tests.txt
+windows-test: PACKAGE_LISTS += packages/tests.txt packages/windows.txt
+web-test: PACKAGE_LISTS += packages/web.txt
 
-.PHONY: all packages configure build run test bench install package clean windows \
-	windows-test windows-package web web-test
+.PHONY: all packages configure build run test terminals-test bench install package clean \
+	windows windows-test windows-package web web-test
 
 all: build
 
-# Installs what is missing with apt-get when run as root; otherwise says the command to run.
-# GoogleTest's sources from Debian's googletest package do instead of libgtest-dev.
+# Installs what is missing with apt-get when run as root, and configures the build again where it
+# was configured without them; otherwise says the one command to run.
 packages:
-	@command -v dpkg-query >/dev/null 2>&1 || exit 0; \
-	missing=""; \
-	for package in $(PACKAGES); do \
-	    [ "$$package" = libgtest-dev ] && [ -f /usr/src/googletest/CMakeLists.txt ] && continue; \
-	    dpkg-query -W -f='$${Status}' $$package 2>/dev/null | grep -q 'ok installed' || \
-	        missing="$$missing $$package"; \
-	done; \
-	[ -z "$$missing" ] && exit 0; \
-	if [ "$$(id -u)" -eq 0 ]; then \
-	    echo "installing from Debian:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	else \
-	    echo "krivka needs Debian's packages:$$missing"; \
-	    echo "    sudo apt-get install$$missing"; \
-	    exit 1; \
-	fi
+	@packages/install --check $(PACKAGE_LISTS) >/dev/null || { \
+	    packages/install $(PACKAGE_LISTS) && \
+	    { [ ! -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) >/dev/null; }; }
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD)
@@ -57,13 +49,21 @@ run: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The tests in the real terminals of packages/terminals.txt; `make test` runs those whose
+# terminal is installed.
+terminals-test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L terminal
+
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target krivka_bench
 	./$(BUILD)/bench/krivka_bench
 
 # PREFIX/bin/krivka, PREFIX/share/krivka/help.txt, the man page and the documents; DESTDIR is
-# honoured by cmake --install as it is by make.
-install: configure
+# honoured by cmake --install as it is by make. It installs no package from Debian: where the
+# build's are missing it says the command and stops before it writes into the build tree.
+install:
+	@packages/install --check $(PACKAGE_LISTS)
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target krivka
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
@@ -86,12 +86,19 @@ windows-test: build $(WINDOWS_BUILD)/CMakeCache.txt
 windows-package: windows
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
-# The page's JavaScript packages, as the lock file pins them: the build's one download. No
-# package's install script runs.
+# The page's JavaScript packages as the lock file pins them, only those the page carries
+# (`--omit=dev`): the build's one download. No package's install script runs.
 $(WASM_BUILD)/npm/node_modules/.package-lock.json: web/package.json web/package-lock.json
 	mkdir -p $(WASM_BUILD)/npm
 	cp web/package.json web/package-lock.json $(WASM_BUILD)/npm/
-	cd $(WASM_BUILD)/npm && npm ci --ignore-scripts --no-audit --no-fund
+	cd $(WASM_BUILD)/npm && npm ci --omit=dev --ignore-scripts --no-audit --no-fund
+
+# The test's packages besides (puppeteer-core), in a folder of their own so that the page never
+# carries them.
+$(WASM_BUILD)/npm-test/node_modules/.package-lock.json: web/package.json web/package-lock.json
+	mkdir -p $(WASM_BUILD)/npm-test
+	cp web/package.json web/package-lock.json $(WASM_BUILD)/npm-test/
+	cd $(WASM_BUILD)/npm-test && npm ci --ignore-scripts --no-audit --no-fund
 
 $(WASM_BUILD)/CMakeCache.txt:
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WASM_BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -103,9 +110,9 @@ web: $(WASM_BUILD)/CMakeCache.txt $(WASM_BUILD)/npm/node_modules/.package-lock.j
 # The page served on 127.0.0.1 and driven in Debian's chromium (CHROMIUM names another), its
 # pictures compared with the graphs the native build draws; its screenshot of the graph of sin(x)
 # (docs/browser-sin.png is one) is left in WASM_BUILD.
-web-test: web configure
+web-test: configure web $(WASM_BUILD)/npm-test/node_modules/.package-lock.json
 	cmake --build $(BUILD) -j $(JOBS) --target graph_pixels
-	NODE_PATH=$(abspath $(WASM_BUILD))/npm/node_modules node tests/web/page_test.js \
+	NODE_PATH=$(abspath $(WASM_BUILD))/npm-test/node_modules node tests/web/page_test.js \
 		$(WEB_BUILD) $(BUILD)/tests/graph_pixels $(WASM_BUILD)/browser-sin.png
 
 clean:
