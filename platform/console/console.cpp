@@ -1,6 +1,7 @@
 // The text console: colours, cursor, text out and the prompt lines in.
 #include "platform/console/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,11 +23,20 @@ int& cursorColumn = consoleState.cursorColumn;
 std::string& lineSoFar = consoleState.lineSoFar;
 std::string& screenSoFar = consoleState.screenSoFar;
 std::vector<std::string>& history = consoleState.history;
+std::vector<ScreenStep>& sinceDrawing = consoleState.sinceDrawing;
+
+// A window being dragged changes its size many times a second: the screen is drawn anew once
+// the size has held this long.
+constexpr int resizeSettleMs = 100;
 
 // Writes to the text screen, and keeps what was written for drawing the screen again.
 void Show(std::string_view bytes) {
     WriteOutput(bytes);
-    if (OutputUsesEscapes()) screenSoFar.append(bytes);
+    if (!OutputUsesEscapes()) return;
+    screenSoFar.append(bytes);
+    if (consoleState.drawScreen == nullptr) return;
+    if (sinceDrawing.empty() || sinceDrawing.back().takenLine) sinceDrawing.emplace_back();
+    sinceDrawing.back().bytes.append(bytes);
 }
 
 void Advance(const char* text) {
@@ -63,13 +73,63 @@ void ShowScreenAgain(const LineEditor& editor, LineView& view) {
     WriteOutput(RedrawLine(editor, view));
 }
 
-// A line taken joins what the screen shows: drawn afresh, the cursor at its end.
-void KeepTakenLine(const LineEditor& editor, int width) {
+// A line taken as the line editor leaves it at the width, the cursor at its end: drawn from its
+// start (and the rest of its rows erased) where it was drawn at all, else only the cursor moved
+// there (an empty line, nothing typed).
+std::string TakenLine(const std::string& text, int startColumn, int width, bool drawn) {
+    LineEditor editor;
+    editor.text = text;
+    editor.cursor = text.size();
     LineView fresh;
-    fresh.startColumn = cursorColumn;
+    fresh.startColumn = startColumn;
     fresh.width = width;
-    screenSoFar += RedrawLine(editor, fresh);
-    screenSoFar += MoveToLineEnd(editor, fresh);
+    std::string out = drawn ? RedrawLine(editor, fresh) : std::string();
+    out += MoveToLineEnd(editor, fresh);
+    return out;
+}
+
+// A line taken joins what the screen shows.
+void KeepTakenLine(const std::string& text, int width, bool drawn) {
+    screenSoFar += TakenLine(text, cursorColumn, width, drawn);
+    if (consoleState.drawScreen == nullptr) return;
+    ScreenStep step;
+    step.takenLine = true;
+    step.bytes = text;
+    step.startColumn = cursorColumn;
+    step.drawn = drawn;
+    sinceDrawing.push_back(step);
+}
+
+// The text screen drawn anew at the window's size, as its drawing draws it at that size, with
+// what was written after it, the lines taken drawn afresh at the new width; then the line being
+// edited. Whatever the terminal made of the old screen at the new size (a terminal that re-wraps
+// its lines moves them, and the cursor with them) is cleared with it.
+void DrawScreenAnew(const LineEditor& editor, LineView& view) {
+    const int width = WindowWidth();
+    if (void (*const draw)() = consoleState.drawScreen) {
+        const int column = cursorColumn;
+        const std::string prompt = lineSoFar;
+        std::vector<ScreenStep> steps;
+        steps.swap(sinceDrawing);
+        DrawTextScreen(draw);
+        for (const ScreenStep& step : steps) {
+            if (!step.takenLine) {
+                Show(step.bytes);
+                continue;
+            }
+            const std::string line = TakenLine(step.bytes, step.startColumn, width, step.drawn);
+            WriteOutput(line);
+            screenSoFar += line;
+            sinceDrawing.push_back(step);
+        }
+        // Where the prompt ends does not depend on the width: it is counted along its line.
+        cursorColumn = column;
+        lineSoFar = prompt;
+    }
+    view = LineView{};
+    view.startColumn = cursorColumn;
+    view.width = width;
+    WriteOutput(RedrawLine(editor, view));
 }
 
 // The same for a terminal without escapes, by echo alone.
@@ -96,13 +156,29 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
     // one drawing of the line, so that a paste costs what it holds.
     bool refused = false;
     bool changed = false;
+    bool drawn = false;  // the line was drawn, not only echoed by nothing (nothing typed)
+    // The window changed its size: the screen is drawn anew at this time, unless it changes
+    // again first; meanwhile the line is edited and not drawn. Negative: nothing due.
+    long long redrawAt = -1;
     for (;;) {
         Key key;
-        ReadEvent(key, -1);
+        const int wait =
+            redrawAt < 0 ? -1 : static_cast<int>(std::max(0LL, redrawAt - Terminal().NowMs()));
+        if (!ReadEvent(key, wait)) {
+            DrawScreenAnew(editor, view);
+            drawn = true;
+            FlushOutput();
+            redrawAt = -1;
+            changed = false;
+            continue;
+        }
         if (key.kind == KeyKind::Continued) {
             if (draw) ShowScreenAgain(editor, view);
             if (echo) EchoLineAgain(editor, plain);
+            drawn = true;
             changed = false;
+        } else if (key.kind == KeyKind::Resized) {
+            if (draw) redrawAt = Terminal().NowMs() + resizeSettleMs;
         } else if (key.kind != KeyKind::Reply) {
             const std::string text = editor.text;
             const size_t cursor = editor.cursor;
@@ -113,10 +189,16 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
             // The echo follows each key: it costs what the key changed.
             if (echo && keyChanged) WriteOutput(EchoLine(editor, plain));
             if (outcome != EditOutcome::Editing) {
+                if (redrawAt >= 0) {
+                    DrawScreenAnew(editor, view);
+                    drawn = true;
+                    changed = false;
+                }
                 if (refused) WriteOutput("\a");
+                drawn |= changed;
                 if (draw && changed) WriteOutput(RedrawLine(editor, view));
                 if (draw) WriteOutput(MoveToLineEnd(editor, view));
-                if (draw) KeepTakenLine(editor, view.width);
+                if (draw) KeepTakenLine(editor.text, view.width, drawn);
                 if (echo) WriteOutput(EchoToLineEnd(plain));
                 WriteLineEnd();
                 if (outcome == EditOutcome::EndOfInput) {
@@ -131,7 +213,10 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
         }
         if (EventWaiting()) continue;
         if (refused) WriteOutput("\a");
-        if (draw && changed) WriteOutput(RedrawLine(editor, view));
+        if (draw && changed && redrawAt < 0) {
+            WriteOutput(RedrawLine(editor, view));
+            drawn = true;
+        }
         FlushOutput();
         refused = false;
         changed = false;
@@ -144,10 +229,18 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
 // readable in a terminal with a light background too. Erasing fills with the background set.
 void ClrScr() {
     screenSoFar.clear();
+    consoleState.drawScreen = nullptr;
+    sinceDrawing.clear();
     if (OutputUsesColor()) Show(blackBackground);
     if (OutputUsesEscapes()) Show(clearScreen);
     cursorColumn = 0;
     lineSoFar.clear();
+}
+
+void DrawTextScreen(void (*draw)()) {
+    draw();
+    consoleState.drawScreen = draw;
+    sinceDrawing.clear();
 }
 
 void TextColor(int color) {

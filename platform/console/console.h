@@ -4,6 +4,11 @@
 #include <cstdint>
 
 void ClrScr();
+// Draws the text screen by draw, which starts with ClrScr, and keeps it: when the window changes
+// its size at a prompt, the screen is drawn anew by it at the new size, what was written after it
+// (the lines taken, the prompts after them) written again and the line being typed drawn again.
+// Until then, or the next ClrScr.
+void DrawTextScreen(void (*draw)());
 void TextColor(int color);         // 7 light grey, 15 white
 void GotoXY(int column, int row);  // counted from 1
 void WriteText(const char* text);

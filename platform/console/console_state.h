@@ -4,6 +4,16 @@
 #include <string>
 #include <vector>
 
+// What was written on the text screen after its drawing: bytes whose meaning does not depend
+// on the window's width (texts, colours, line ends, the cursor sent to a cell), or a line taken
+// at a prompt, which the line editor draws afresh at the width.
+struct ScreenStep {
+    bool takenLine = false;
+    std::string bytes;    // the bytes, or the line taken
+    int startColumn = 0;  // where the line taken starts, from 0
+    bool drawn = false;   // the line editor drew it (not so an empty line with nothing typed)
+};
+
 struct ConsoleState {
     // The column the next character lands in, from 0: the line editor starts drawing there.
     int cursorColumn = 0;
@@ -15,6 +25,10 @@ struct ConsoleState {
     // what stood below the cursor, the screen is drawn again from it, without reading anything
     // (help.txt) again.
     std::string screenSoFar;
+    // The drawing of the text screen from its top (DrawTextScreen), and what was written after
+    // it, for drawing the screen anew at another size of the window as it is drawn at that size.
+    void (*drawScreen)() = nullptr;
+    std::vector<ScreenStep> sinceDrawing;
     // Formulas typed in this run, for Up and Down; never written anywhere.
     std::vector<std::string> history;
 };

@@ -74,6 +74,12 @@ bool KeyPressed() {
             PresentScreenAgain();
             return false;
         }
+        if (key.kind == KeyKind::Resized) {
+            // Shown again at the terminal's new size; a graph in the window keeps its own.
+            if (GraphInWindow()) continue;
+            PresentScreenAgain();
+            return false;
+        }
         UnreadEvent(key);
         return true;
     }
@@ -87,7 +93,8 @@ void ReadKey() {
     Key key;
     do {
         ReadEvent(key, -1);
-    } while (key.kind == KeyKind::Reply || key.kind == KeyKind::Continued);
+    } while (key.kind == KeyKind::Reply || key.kind == KeyKind::Continued ||
+             key.kind == KeyKind::Resized);
     // The prompt that follows reads the terminal alone.
     SetEventSource(nullptr);
 }

@@ -22,6 +22,7 @@ enum class KeyKind {
     OtherKey,   // function keys, Alt combinations and whatever else a user can press
     Reply,      // something the terminal sent on its own: never a key press
     Continued,  // the program was stopped and continued: what it shows must be shown again
+    Resized,    // the terminal's window changed its size: what it shows is to be drawn anew
     EndOfInput,
 };
 

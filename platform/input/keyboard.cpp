@@ -37,6 +37,11 @@ bool ReadEvent(Key& key, int timeoutMs) {
             key.kind = KeyKind::Continued;
             return true;
         }
+        if (terminal.TakeResize()) {
+            key = Key{};
+            key.kind = KeyKind::Resized;
+            return true;
+        }
         if (!keyboard.keys.empty()) {
             key = keyboard.keys.front();
             keyboard.keys.pop_front();

@@ -154,6 +154,7 @@ EditOutcome ApplyEditKey(LineEditor& editor, const Key& key) {
         case KeyKind::OtherKey:
         case KeyKind::Reply:
         case KeyKind::Continued:
+        case KeyKind::Resized:
             break;
     }
     return EditOutcome::Editing;

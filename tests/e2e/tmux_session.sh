@@ -56,4 +56,29 @@ wait_for '17\.5'
 keys C-c
 expect_end 130
 
+# 4. Narrower while typing: tmux re-wraps the lines the pane shows, and the program draws its
+# screen anew at the new size as a start at that size draws it, with all that was typed on the
+# prompt's line and the cursor at its end.
+pane_columns=50 start
+keys 'sin(x)*x'
+wait_for '^f\(x\):=sin\(x\)\*x$'
+fresh=$(screen)
+fresh_cursor=$(pane '#{cursor_x},#{cursor_y}')
+keys C-u Enter
+expect_end 0
+start
+keys sin
+wait_for '^f\(x\):=sin$'
+tmux -L "$socket" resize-window -t krivka -x 50 -y 25
+keys '(x)*x'
+wait_for_screen "$fresh"
+[ "$(pane '#{cursor_x},#{cursor_y}')" = "$fresh_cursor" ] ||
+    fail "cursor at $(pane '#{cursor_x},#{cursor_y}'), at $fresh_cursor after a start at 50 columns"
+keys Enter
+wait_for '15\.0'
+keys q
+wait_for '^f\(x\):=$'
+keys Enter
+expect_end 0
+
 finish "tmux end-to-end"

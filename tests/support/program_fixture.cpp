@@ -1,6 +1,7 @@
 // The in-process whole-program fixture.
 #include "tests/support/program_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -132,13 +133,26 @@ int ProgramFixture::Run() {
 }
 
 VtScreen ProgramFixture::Screen(size_t length) const {
-    VtScreen screen(terminal.window.columns, terminal.window.rows);
-    screen.Feed(output.substr(0, length));
+    const std::vector<ScriptedResize>& resizes = terminal.resizes;
+    const WindowSize first = resizes.empty() ? terminal.window : resizes.front().from;
+    VtScreen screen(first.columns, first.rows);
+    size_t fed = 0;
+    for (const ScriptedResize& resize : resizes) {
+        if (resize.at > length) break;
+        screen.Feed(output.substr(fed, resize.at - fed));
+        screen.Resize(resize.to.columns, resize.to.rows);
+        fed = resize.at;
+    }
+    screen.Feed(output.substr(fed, length - fed));
     return screen;
 }
 
 VtScreen ProgramFixture::FinalScreen() const {
     return Screen(output.size());
+}
+
+VtScreen ProgramFixture::ScreenAtTheEndOfInput() const {
+    return Screen(std::min(terminal.endedAt, output.size()));
 }
 
 std::vector<VtScreen> ProgramFixture::PromptScreens() const {

@@ -36,8 +36,11 @@ class ProgramFixture : public testing::Test {
     // graphs go to an unseen 640x480 screen, which GetPixel reads after the run.
     int Run();
 
-    // Everything written, on a screen of the terminal's size, as it stands at the end.
+    // Everything written, on a screen of the terminal's size (changed as the script changed it),
+    // as it stands at the end.
     VtScreen FinalScreen() const;
+    // The screen as it stood when the end of input was first given (ScriptedTerminal::endedAt).
+    VtScreen ScreenAtTheEndOfInput() const;
     // The screen each time the formula prompt had just been written.
     std::vector<VtScreen> PromptScreens() const;
     // The screen just before the given occurrence (from 1) of text in the output; the final

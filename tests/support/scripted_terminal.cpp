@@ -44,7 +44,10 @@ int ScriptedTerminal::Read(char* buffer, int capacity, int timeoutMs) {
     if (input.empty()) {
         // A silent terminal lets time pass; a wait without limit would never end, so it ends
         // the input like everything else that runs out of script.
-        if (endWhenEmpty || timeoutMs < 0) return -1;
+        if (endWhenEmpty || timeoutMs < 0) {
+            if (endedAt == std::string::npos) endedAt = output.size();
+            return -1;
+        }
         clock += timeoutMs;
         return 0;
     }
@@ -56,6 +59,13 @@ int ScriptedTerminal::Read(char* buffer, int capacity, int timeoutMs) {
     }
     clock += next.delayMs;
     next.delayMs = 0;
+    if (next.resize) {
+        resizes.push_back({output.size(), window, next.newSize});
+        window = next.newSize;
+        resizePending = true;
+        input.pop_front();
+        return 0;
+    }
     int n = static_cast<int>(std::min<size_t>(next.bytes.size(), static_cast<size_t>(capacity)));
     std::memcpy(buffer, next.bytes.data(), static_cast<size_t>(n));
     next.bytes.erase(0, static_cast<size_t>(n));

@@ -12,8 +12,17 @@
 
 struct InputChunk {
     std::string bytes;
-    int delayMs = 0;    // virtual time before the chunk arrives
-    bool stop = false;  // in place of bytes: the program is stopped and continued here
+    int delayMs = 0;      // virtual time before the chunk arrives
+    bool stop = false;    // in place of bytes: the program is stopped and continued here
+    bool resize = false;  // in place of bytes: the window takes the size newSize here
+    WindowSize newSize{};
+};
+
+// A change of the window's size, and how much had been written when it came.
+struct ScriptedResize {
+    size_t at = 0;
+    WindowSize from;
+    WindowSize to;
 };
 
 // A stop and its continue, as the output stood at each: what the screen showed when the
@@ -43,6 +52,9 @@ class ScriptedTerminal : public TerminalBackend {
     size_t writtenBeforeRaw = std::string::npos;
     // When the script runs out: the end of input, or a terminal that stays silent.
     bool endWhenEmpty = true;
+    // How much had been written when the end of input was first given: with a silent terminal,
+    // the screen the program waits at for a key that does not come. npos while never.
+    size_t endedAt = std::string::npos;
     // Answers the programs the program runs (RunCommand), by their arguments; each run is
     // recorded in commandsRun. Without it no program can be run.
     std::function<bool(const std::vector<std::string>& argv, std::string& output)> commandRunner;
@@ -55,6 +67,15 @@ class ScriptedTerminal : public TerminalBackend {
     // the output, and the continue is reported.
     void StopAndContinue() { input.push_back({"", 0, true}); }
     std::vector<ScriptedStop> stops;
+    // The window takes a new size after delayMs of virtual time, and the program is told so.
+    void Resize(WindowSize size, int delayMs = 0) {
+        InputChunk chunk;
+        chunk.delayMs = delayMs;
+        chunk.resize = true;
+        chunk.newSize = size;
+        input.push_back(chunk);
+    }
+    std::vector<ScriptedResize> resizes;
 
     bool InputIsTerminal() override { return inputTerminal; }
     bool OutputIsTerminal() override { return outputTerminal; }

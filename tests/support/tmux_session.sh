@@ -7,6 +7,7 @@
 #   modes_settle  (optional) 1 where another process gives the terminal's modes back a moment
 #                 after the program ended, as wine's console does: the modes are read once they
 #                 are back, for at most 5 s
+#   pane_columns  (optional) the pane's width at the start, 80 unless set
 # and calls finish at the end.
 
 work=$(mktemp -d)
@@ -72,9 +73,19 @@ stty -g >"$work/stty.after"
 mv "$work/exit.tmp" "$work/exit"
 sleep 60
 SCRIPT
-    tmux -L "$socket" -f /dev/null new-session -d -s krivka -x 80 -y 25 \
+    tmux -L "$socket" -f /dev/null new-session -d -s krivka -x "${pane_columns:-80}" -y 25 \
         env LC_ALL=C.UTF-8 bash "$work/run.sh"
     wait_for '^f\(x\):=$'
+}
+
+# Waits until the screen is the one given, row for row.
+wait_for_screen() {
+    for _ in $(seq "$wait_tenths"); do
+        [ "$(screen)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "waited in vain for the screen:"$'\n'"$1"
+    return 1
 }
 
 # The program has ended with the code, on the main screen, cursor shown, tty modes as before.

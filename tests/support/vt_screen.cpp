@@ -28,6 +28,21 @@ VtScreen::VtScreen(int columns, int rows) : columns(columns), rows(rows) {
     grid = Blank();
 }
 
+void VtScreen::Resize(int newColumns, int newRows) {
+    for (Grid* kept : {&grid, &savedMain}) {
+        if (kept->empty()) continue;
+        kept->resize(static_cast<size_t>(newRows));
+        for (std::vector<Cell>& line : *kept) line.resize(static_cast<size_t>(newColumns));
+    }
+    columns = newColumns;
+    rows = newRows;
+    column = std::min(column, columns - 1);
+    row = std::min(row, rows - 1);
+    savedColumn = std::min(savedColumn, columns - 1);
+    savedRow = std::min(savedRow, rows - 1);
+    pendingWrap = false;
+}
+
 VtScreen::Grid VtScreen::Blank() const {
     return Grid(static_cast<size_t>(rows), std::vector<Cell>(static_cast<size_t>(columns)));
 }

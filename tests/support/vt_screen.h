@@ -9,6 +9,9 @@ class VtScreen {
     VtScreen(int columns, int rows);
 
     void Feed(const std::string& bytes);
+    // The window's new size, as a terminal that does not re-wrap its lines takes it: the cells
+    // stay at the top left, cut or padded with blanks, and the cursor is kept inside.
+    void Resize(int newColumns, int newRows);
 
     // Row text from 1, trailing blanks removed.
     std::string Row(int row) const;

@@ -89,6 +89,15 @@ function screenText(page) {
   });
 }
 
+// The cursor's cell, from 0, and the text of its row.
+function cursorOf(page) {
+  return page.evaluate(() => {
+    const buffer = window.krivkaPage.term.buffer.active;
+    const line = buffer.getLine(buffer.viewportY + buffer.cursorY);
+    return { x: buffer.cursorX, y: buffer.cursorY, row: line ? line.translateToString(true) : '' };
+  });
+}
+
 async function waitForScreen(page, test, what) {
   const start = Date.now();
   for (;;) {
@@ -263,7 +272,27 @@ async function run(page, origin) {
   await page.keyboard.press('Space');
   await waitForScreen(page, atPrompt, 'the prompt in the second run');
 
+  // Narrower while typing: xterm.js re-wraps its lines, and the program draws its screen anew at
+  // the new width, as the next start at that width draws it (below), with all that was typed on
+  // the prompt's line and the cursor at its end.
+  await page.keyboard.type('sin');
+  await waitForScreen(page, (s) => s.text.split('\n').includes(prompt + 'sin'), 'sin typed');
+  const wideColumns = await page.evaluate(() => window.krivkaPage.term.cols);
+  await page.setViewport({ width: 560, height: 768 });
+  await page.waitForFunction((wide) => window.krivkaPage.term.cols < wide, { timeout: waitMs },
+                             wideColumns);
+  await page.keyboard.type('(x)*x');
+  const typedRow = prompt + 'sin(x)*x';
+  const narrowed = await waitForScreen(page, (s) => s.text.split('\n').includes(typedRow) &&
+                                       s.text.startsWith('krivka '), 'the screen drawn anew');
+  const narrowedCursor = await cursorOf(page);
+  check(narrowedCursor.row === typedRow, 'narrower while typing, the prompt\'s line holds all ' +
+        'that was typed: "' + narrowedCursor.row + '"');
+
   // Ctrl-C ends the program as on a terminal.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyU');
+  await page.keyboard.up('Control');
   await page.keyboard.type('tan');
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyC');
@@ -271,10 +300,24 @@ async function run(page, origin) {
   const interrupted = await ended(page);
   check(/ended by Ctrl-C/.test(interrupted), 'Ctrl-C said: ' + interrupted);
 
-  // Enter in the terminal starts it once more.
+  // Enter in the terminal starts it once more, at the narrower width: its screen with the same
+  // typing is the one drawn anew above.
   await page.keyboard.press('Enter');
   await waitForScreen(page, atPrompt, 'the prompt of the third run');
   check(await page.evaluate(() => window.krivkaPage.runs()) === 3, 'Enter starts a third run');
+  await page.keyboard.type('sin(x)*x');
+  const started = await waitForScreen(page, (s) => s.text.split('\n').includes(typedRow),
+                                      'sin(x)*x typed at the start');
+  const startedCursor = await cursorOf(page);
+  check(narrowed.text === started.text && narrowedCursor.x === startedCursor.x &&
+        narrowedCursor.y === startedCursor.y,
+        'the screen drawn anew is the one a start at that width draws' +
+        (narrowed.text === started.text ? '' : ':\n' + narrowed.text + '\nand at the start:\n' +
+         started.text));
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyU');
+  await page.keyboard.up('Control');
+  await page.setViewport({ width: 1024, height: 768 });
 
   // Ctrl-\ ends it too, as its quit signal does on a terminal.
   await page.keyboard.down('Control');
