@@ -157,6 +157,24 @@ TEST_F(DialogueResize, DrawsWithoutAKey) {
     EXPECT_EQ(shown.Row(shown.CursorRow()), "f(x):=sin") << shown.Dump();
 }
 
+// While the graph is shown, a change of the size shows it again at once at the new size.
+TEST_F(DialogueResize, ShowsTheGraphAgainAtTheNewSize) {
+    ScreenAfter(window80x25,
+                {Typed("sin(x)\r"), Resized(120, 40, 100), Typed("q", 200), Typed("\r")});
+    ASSERT_EQ(terminal.resizes.size(), 1u);
+    const size_t left = output.find("\x1b[?1049l", terminal.resizes[0].at);
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(
+        output.substr(terminal.resizes[0].at, left - terminal.resizes[0].at).find("\x1b[H\x1b[2J"),
+        std::string::npos);
+    const VtScreen graph = ScreenBefore("\x1b[?1049l", 1);
+    ASSERT_TRUE(graph.OnAlternateScreen());
+    // At 120x40 the whole picture is 107 columns by 40 rows: the y axis runs down every row.
+    int rowsWithAxis = 0;
+    for (int row = 1; row <= 40; ++row) rowsWithAxis += graph.ColorAt(60, row) == 37;
+    EXPECT_GE(rowsWithAxis, 38) << graph.Dump();
+}
+
 // Output that takes no escapes is no screen to draw again: nothing is written for a resize.
 TEST_F(DialogueResize, LeavesATerminalWithoutEscapesAlone) {
     terminal = ScriptedTerminal{};
