@@ -254,7 +254,9 @@ async function run(page, origin) {
   await page.keyboard.press('Enter');
   const endSaid = await ended(page);
   check(/krivka has ended\..*start it again/.test(endSaid), 'the end said: ' + endSaid);
-  const endScreen = await screenText(page);
+  // xterm.js draws what it is given a moment later.
+  const endScreen = await waitForScreen(page, (s) => s.text.includes('krivka has ended.'),
+                                        'the end in the terminal').catch(() => ({ text: '' }));
   check(endScreen.text.includes('krivka has ended.'), 'the end said in the terminal too');
 
   // Started again without a reload: the button gives a new run with a fresh zoom.
