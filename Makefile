@@ -3,6 +3,8 @@
 # `make windows-package` makes the zip. `make web` builds the browser page into build-web/ and
 # `make web-test` runs it in headless Chromium.
 BUILD ?= build
+# The benchmarks have a build of their own, with the code laid out as bench/README.md says.
+BENCH_BUILD ?= build-bench
 WINDOWS_BUILD ?= build-windows
 # The browser build: the program by Debian's emscripten and the page's packages from npm in
 # WASM_BUILD, the page itself in WEB_BUILD.
@@ -54,9 +56,12 @@ test: build
 terminals-test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L terminal
 
-bench: configure
-	cmake --build $(BUILD) -j $(JOBS) --target krivka_bench
-	./$(BUILD)/bench/krivka_bench
+$(BENCH_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BENCH_BUILD) -DKRIVKA_BENCH_LAYOUT=ON -DKRIVKA_TESTS=OFF
+
+bench: packages $(BENCH_BUILD)/CMakeCache.txt
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target krivka_bench
+	./$(BENCH_BUILD)/bench/krivka_bench
 
 # PREFIX/bin/krivka, PREFIX/share/krivka/help.txt, the man page and the documents; DESTDIR is
 # honoured by cmake --install as it is by make. It installs no package from Debian: where the
@@ -116,4 +121,4 @@ web-test: configure web $(WASM_BUILD)/npm-test/node_modules/.package-lock.json
 		$(WEB_BUILD) $(BUILD)/tests/graph_pixels $(WASM_BUILD)/browser-sin.png
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WASM_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) $(WASM_BUILD) $(WEB_BUILD)
