@@ -137,8 +137,8 @@ PngWork work;
 // How deflate looks for repeats. A graph is black with thin lines: most of what repeats is the
 // row above, a row's length back, which run-length matching (distance 1 only) cannot see, so
 // steep lines cost it a literal or two per row. Up to the screen's size, every string is hashed
-// and each match is looked for a little further back than a row: within about 1.25 times the
-// bytes of optipng -o7 on every graph measured, in under a millisecond. Larger pictures, all of
+// and each match is looked for a little further back than a row, which comes close to optipng
+// -o7's bytes on every graph measured (bench/README.md). Larger pictures, all of
 // them enlargements whose rows repeat in whole, keep to run-length matching, whose time does not
 // grow with the length of a row.
 constexpr size_t searchedPixels = 640 * 480;

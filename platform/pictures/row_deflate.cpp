@@ -141,8 +141,8 @@ size_t RunLengthFrom(const RepeatedRows& s, long long k, size_t i, uint8_t value
 
 // How far back along a row a pattern is looked for, in bytes for each step of the factor (a
 // character of a text is 8 pixels, 2 bytes at factor 1 and 2 bits a pixel), and how long its
-// match must be at least, besides its distance's extra bits. On the graphs of the benchmark,
-// 32 and 4 did best of 8 to 64 and 3 to 5.
+// match must be at least, besides its distance's extra bits: the best of those tried on the
+// benchmark's graphs (bench/README.md).
 constexpr size_t nearBackPerFactor = 32;
 constexpr size_t nearMatch = 4;
 
@@ -150,9 +150,9 @@ constexpr size_t nearMatch = 4;
 // a copy of the bytes a screen row above (factor rows back, where the window reaches), a run
 // where they tie, as its distance costs no extra bits. Where neither reaches minMatch, a
 // pattern a little way back along the row; else a literal. Strings found further back by a hash,
-// tried instead, made the enlarged graphs larger on the whole (tan x at zoom 16, factor 4: 1.35
-// times optipng's bytes instead of 1.18): a short match far back costs more bits than the
-// literals it saves, and each distance more makes the codes of the others longer.
+// tried instead, made the enlarged graphs larger on the whole (bench/README.md): a short match
+// far back costs more bits than the literals it saves, and each distance more makes the codes of
+// the others longer.
 void ParseStream(const RepeatedRows& s, size_t aboveDistance, std::vector<Token>& tokens) {
     const bool copies = aboveDistance <= windowSize;
     long long k = 0;
