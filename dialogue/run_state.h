@@ -14,6 +14,7 @@
 #include "platform/screen/display_choice_state.h"
 #include "platform/screen/display_state.h"
 #include "platform/screen/graphics_state.h"
+#include "platform/screen/multiplexer_state.h"
 #include "platform/terminal/signal_state.h"
 #include "platform/terminal/terminal_state.h"
 #include "plot/plot.h"

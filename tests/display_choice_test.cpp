@@ -7,7 +7,6 @@
 
 #include "platform/console/console.h"
 #include "platform/pictures/sixel_picture.h"
-#include "platform/screen/display.h"
 #include "platform/screen/display_choice.h"
 #include "tests/support/scripted_terminal.h"
 
@@ -42,13 +41,13 @@ class TerminalAnswers : public DisplayChoiceTest, public testing::WithParamInter
 
 TEST_P(TerminalAnswers, PickTheDisplay) {
     Answer(GetParam().replies);
-    EXPECT_EQ(ChooseDisplay(), GetParam().kind);
+    EXPECT_EQ(ChooseDisplay().kind, GetParam().kind);
     // The batch went out once, after the switch to the alternate screen, device attributes last.
     size_t alternate = terminal.output.find("\x1b[?1049h");
     size_t batch = terminal.output.find(std::string(kittyQuery) + "\x1b[16t\x1b[?2;4;0S\x1b[c");
     ASSERT_NE(batch, std::string::npos);
     EXPECT_LT(alternate, batch);
-    EXPECT_EQ(ChooseDisplay(), GetParam().kind);
+    EXPECT_EQ(ChooseDisplay().kind, GetParam().kind);
     EXPECT_EQ(terminal.output.find("\x1b[c", batch + 1),
               batch + std::string(kittyQuery).size() + 14);
     EXPECT_LT(terminal.clock, 1000);  // no waiting where the terminal answers
@@ -76,19 +75,19 @@ TEST_F(DisplayChoiceTest, RepliesSplitByteByByteAreRecognised) {
     std::vector<std::string> bytes;
     for (char c : replies) bytes.push_back(std::string(1, c));
     Answer(bytes, 30);  // each byte 30 ms after the one before
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Kitty);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Kitty);
 }
 
 TEST_F(DisplayChoiceTest, SilentTerminalGetsBrailleAfterOneSecond) {
     terminal.endWhenEmpty = false;
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
     EXPECT_GE(terminal.clock, 1000);
     EXPECT_LT(terminal.clock, 1200);
 }
 
 TEST_F(DisplayChoiceTest, LateReplyNeverReachesTheFormulaPrompt) {
     terminal.endWhenEmpty = false;
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
     // The answers come long after the wait, split, with typing around them.
     terminal.Type("si");
     terminal.Type("\x1b", 400);
@@ -99,14 +98,14 @@ TEST_F(DisplayChoiceTest, LateReplyNeverReachesTheFormulaPrompt) {
     char line[81];
     ASSERT_TRUE(ReadLine(line, 80, false));
     EXPECT_STREQ(line, "sin(x)");
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
 }
 
 TEST_F(DisplayChoiceTest, KeysTypedDuringTheQueryAreKept) {
     terminal.Type("x");
     Answer({"\x1b[?1;2c"});
     terminal.Type("+1\r");
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
     char line[81];
     ASSERT_TRUE(ReadLine(line, 80, false));
     EXPECT_STREQ(line, "x+1");
@@ -126,7 +125,7 @@ TEST_F(DisplayChoiceTest, AnAnswerWhileTheFormulaIsTypedSparesTheWait) {
     ASSERT_TRUE(ReadLine(line, 80, false));
     EXPECT_STREQ(line, "sin(x)");
     const long long typed = terminal.clock;
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Sixel);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
     EXPECT_EQ(terminal.clock, typed);
     // Asked once only.
     EXPECT_EQ(terminal.output.find("\x1b[c", 1), terminal.output.rfind("\x1b[c"));
@@ -148,7 +147,7 @@ TEST_P(SilentWhileTyping, TheFirstGraphWaitsOnlyForWhatIsLeft) {
     ASSERT_TRUE(ReadLine(line, 80, false));
     EXPECT_STREQ(line, "x");
     ASSERT_EQ(terminal.clock, GetParam().typingMs);
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
     EXPECT_EQ(terminal.clock - GetParam().typingMs, GetParam().waitedMs);
 }
 
@@ -163,7 +162,7 @@ TEST_F(DisplayChoiceTest, KeysTypedWhileTheRestIsAwaitedAreKept) {
     terminal.Type("q", 300);
     char line[81];
     ASSERT_TRUE(ReadLine(line, 80, false));
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
     EXPECT_EQ(terminal.clock, 1000);
     terminal.Type("\r");
     ASSERT_TRUE(ReadLine(line, 80, false));
@@ -181,11 +180,10 @@ TEST_F(DisplayChoiceTest, RepliesSplitAcrossTheTypingNeverReachThePrompt) {
     char line[81];
     ASSERT_TRUE(ReadLine(line, 80, false));
     EXPECT_STREQ(line, "sin(x)");
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Kitty);
-    int width = 0, height = 0;
-    CellSize(width, height);
-    EXPECT_EQ(width, 9);
-    EXPECT_EQ(height, 20);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Kitty);
+    const CellSize cell = PictureCellSize(ChooseDisplay(), terminal.window);
+    EXPECT_EQ(cell.width, 9);
+    EXPECT_EQ(cell.height, 20);
 }
 
 TEST_F(DisplayChoiceTest, AReplyAfterTheChoiceChangesNothing) {
@@ -194,12 +192,12 @@ TEST_F(DisplayChoiceTest, AReplyAfterTheChoiceChangesNothing) {
     terminal.Type("x\r", 1500);
     char line[81];
     ASSERT_TRUE(ReadLine(line, 80, false));
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
     terminal.Type("\x1b[?62;4c", 100);
     terminal.Type("y\r", 100);
     ASSERT_TRUE(ReadLine(line, 80, false));
     EXPECT_STREQ(line, "y");
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
 }
 
 struct QuietCase {
@@ -222,7 +220,7 @@ TEST_P(WithoutQuery, DecidesWithoutAskingTheTerminal) {
     StartDisplayProbe();
     EXPECT_EQ(terminal.output, "");
     EXPECT_FALSE(terminal.rawMode);
-    EXPECT_EQ(ChooseDisplay(), GetParam().kind);
+    EXPECT_EQ(ChooseDisplay().kind, GetParam().kind);
     EXPECT_EQ(terminal.output.find("\x1b[c"), std::string::npos);
 }
 
@@ -266,7 +264,7 @@ TEST_P(DisplaySetting, NamesTheDisplayInAnyCaseOrIsReported) {
         "terminal\n";
     EXPECT_EQ(terminal.errors, GetParam().warned ? warning : "");
     EXPECT_EQ(terminal.output, "");
-    EXPECT_EQ(ChooseDisplay(), GetParam().kind);
+    EXPECT_EQ(ChooseDisplay().kind, GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, DisplaySetting,
@@ -287,27 +285,24 @@ INSTANTIATE_TEST_SUITE_P(Settings, DisplaySetting,
 TEST_F(DisplayChoiceTest, AutoAsksTheTerminal) {
     terminal.environment["KRIVKA_DISPLAY"] = "auto";
     Answer({"\x1b[?62;4c"});
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Sixel);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
 }
 
 TEST_F(DisplayChoiceTest, CellSizeFromWindowThenReplyThenDefault) {
-    int width = 0, height = 0;
-    terminal.window = WindowSize{80, 24, 484, 316};
-    CellSize(width, height);
-    EXPECT_EQ(width, 6);
-    EXPECT_EQ(height, 13);
+    const ChosenDisplay unprobed;
+    CellSize cell = PictureCellSize(unprobed, WindowSize{80, 24, 484, 316});
+    EXPECT_EQ(cell.width, 6);
+    EXPECT_EQ(cell.height, 13);
 
-    terminal.window = WindowSize{80, 24, 0, 0};
-    CellSize(width, height);
-    EXPECT_EQ(width, 10);
-    EXPECT_EQ(height, 20);
+    cell = PictureCellSize(unprobed, WindowSize{80, 24, 0, 0});
+    EXPECT_EQ(cell.width, 10);
+    EXPECT_EQ(cell.height, 20);
 
     terminal.window = WindowSize{80, 24, 65535, 3};  // nonsense from the window
     Answer({"\x1b[6;13;7t", "\x1b[?62;4c"});
-    ChooseDisplay();
-    CellSize(width, height);
-    EXPECT_EQ(width, 7);
-    EXPECT_EQ(height, 13);
+    cell = PictureCellSize(ChooseDisplay(), terminal.window);
+    EXPECT_EQ(cell.width, 7);
+    EXPECT_EQ(cell.height, 13);
 }
 
 }  // namespace
@@ -315,21 +310,61 @@ TEST_F(DisplayChoiceTest, CellSizeFromWindowThenReplyThenDefault) {
 namespace {
 
 TEST_F(DisplayChoiceTest, SixelPicturesKeepToTheSizeTheTerminalTakes) {
-    EXPECT_EQ(SixelSizeLimit(), 1000);  // xterm's default until the terminal says
+    EXPECT_EQ(ChosenDisplay{}.sixelLimit, 1000);  // xterm's default until the terminal says
     Answer({"\x1b[?2;0;2000;1500S", "\x1b[?63;4c"});
-    ASSERT_EQ(ChooseDisplay(), DisplayKind::Sixel);
-    EXPECT_EQ(SixelSizeLimit(), 1500);
+    ASSERT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
+    EXPECT_EQ(ChooseDisplay().sixelLimit, 1500);
     // A 200x60 window of 10x20 cells has room for 1280x960, which 1500 allows.
     Framebuffer screen = MakeFramebuffer(640, 480);
     const std::string picture =
-        SixelPicture(screen, WindowSize{200, 60, 0, 0}, 10, 20, SixelSizeLimit());
+        SixelPicture(screen, WindowSize{200, 60, 0, 0}, 10, 20, ChooseDisplay().sixelLimit);
     EXPECT_NE(picture.find("\"1;1;1280;960"), std::string::npos);
 }
 
 TEST_F(DisplayChoiceTest, AFailedSixelGeometryReplyChangesNothing) {
     Answer({"\x1b[?2;3;0S", "\x1b[?63;4c"});
-    ASSERT_EQ(ChooseDisplay(), DisplayKind::Sixel);
-    EXPECT_EQ(SixelSizeLimit(), 1000);
+    ASSERT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
+    EXPECT_EQ(ChooseDisplay().sixelLimit, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// --- The terminal's display in place of the window, chosen during the run ----------------------
+
+TEST_F(DisplayChoiceTest, TheTerminalsDisplayIsProbedWhenItWasNotProbedAtTheStart) {
+    terminal.environment["KRIVKA_DISPLAY"] = "window";
+    Answer({"\x1b[6;20;9t", "\x1b[?63;1;2;4c"});
+    EXPECT_EQ(terminal.output, "");
+    const ChosenDisplay chosen = ChooseTerminalDisplay();
+    EXPECT_EQ(chosen.kind, DisplayKind::Sixel);
+    EXPECT_EQ(chosen.reportedCellWidth, 9);
+    EXPECT_EQ(chosen.reportedCellHeight, 20);
+    // Probed once, on the alternate screen, and kept as the run's display.
+    const size_t probe = terminal.output.find("\x1b[c");
+    ASSERT_NE(probe, std::string::npos);
+    EXPECT_LT(terminal.output.find("\x1b[?1049h"), probe);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
+    EXPECT_EQ(ChooseTerminalDisplay().kind, DisplayKind::Sixel);
+    EXPECT_EQ(terminal.output.rfind("\x1b[c"), probe);
+}
+
+TEST_F(DisplayChoiceTest, TheTerminalsDisplayTakesTheProbeOfTheStart) {
+    Answer({"\x1b_Gi=31;OK\x1b\\", "\x1b[?62;c"});
+    StartDisplayProbe();
+    terminal.Type("x\r");
+    char line[81];
+    ASSERT_TRUE(ReadLine(line, 80, false));
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Kitty);
+    EXPECT_EQ(ChooseTerminalDisplay().kind, DisplayKind::Kitty);
+    EXPECT_EQ(terminal.output.find("\x1b[c", 1), terminal.output.rfind("\x1b[c"));
+}
+
+TEST_F(DisplayChoiceTest, ANamedTerminalDisplayStaysInPlaceOfTheWindow) {
+    terminal.environment["KRIVKA_DISPLAY"] = "ascii";
+    EXPECT_EQ(ChooseTerminalDisplay().kind, DisplayKind::Ascii);
+    EXPECT_EQ(terminal.output, "");
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen/display.h"
 #include "platform/screen/display_choice.h"
 #include "platform/screen/multiplexer.h"
 #include "platform/terminal/terminal.h"
@@ -96,9 +95,8 @@ class InTmux : public MultiplexerChoiceTest, public testing::WithParamInterface<
 TEST_P(InTmux, ChoosesFromTheTerminalOutsideWhereTmuxPassesStringsOn) {
     const TmuxCase& c = GetParam();
     StartInTmux(*c.outside, c.tmuxAnswer, c.ownAttributes);
-    EXPECT_EQ(ChooseDisplay(), c.kind);
-    int left = -1, top = -1;
-    EXPECT_EQ(PicturePassthrough(left, top), c.passthrough);
+    EXPECT_EQ(ChooseDisplay().kind, c.kind);
+    EXPECT_EQ(ChooseDisplay().passthrough, c.passthrough);
     // Nothing tmux would take as a title, whatever it passes on; no wait for answers that never
     // come.
     EXPECT_EQ(TitleSequenceIn(seenByMultiplexer), "");
@@ -140,11 +138,10 @@ TEST_F(MultiplexerChoiceTest, TheTerminalOutsideIsAskedWithTmuxsOwnAttributesFir
               "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[?2;4;0S\x1b[c\x1b[5n");
     ASSERT_EQ(terminal.commandsRun.size(), 1u);
     EXPECT_EQ(terminal.commandsRun[0][0], "tmux");
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Kitty);
-    int width = 0, height = 0;
-    CellSize(width, height);
-    EXPECT_EQ(width, 9);
-    EXPECT_EQ(height, 20);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Kitty);
+    const CellSize cell = PictureCellSize(ChooseDisplay(), terminal.window);
+    EXPECT_EQ(cell.width, 9);
+    EXPECT_EQ(cell.height, 20);
 }
 
 TEST_F(MultiplexerChoiceTest, TheAnswersOutsideAreAwaitedUntilTheStatusReport) {
@@ -157,14 +154,14 @@ TEST_F(MultiplexerChoiceTest, TheAnswersOutsideAreAwaitedUntilTheStatusReport) {
         t.Type("\x1b[?62;c", 100);
         t.Type("\x1b[0n", 100);
     };
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Kitty);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Kitty);
     EXPECT_EQ(terminal.clock, 500);
 }
 
 TEST_F(MultiplexerChoiceTest, PassthroughOffIsSaidOnceAtTheEnd) {
     StartInTmux(kitty, "off|on|0|0|on|bottom|1|xterm-kitty\n");
     StartDisplayProbe();
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Braille);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
     EXPECT_EQ(terminal.errors, "");
     try {
         EndProgram(0);
@@ -179,9 +176,8 @@ TEST_F(MultiplexerChoiceTest, PassthroughOffIsSaidOnceAtTheEnd) {
 
 TEST_F(MultiplexerChoiceTest, ScreenPassesTheQueriesInSmallPackets) {
     InScreen(xtermSixel);
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Sixel);
-    int left = -1, top = -1;
-    EXPECT_EQ(PicturePassthrough(left, top), Passthrough::Screen);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
+    EXPECT_EQ(ChooseDisplay().passthrough, Passthrough::Screen);
     EXPECT_EQ(TitleSequenceIn(seenByMultiplexer), "");
     EXPECT_NE(passedOn.find("\x1b_Gi=31"), std::string::npos);
     EXPECT_TRUE(terminal.commandsRun.empty());
@@ -205,9 +201,8 @@ TEST_P(ForcedInMultiplexer, IsWrappedAsNeeded) {
         output = "0|0|3|2|on|bottom|1|xterm-kitty\n";
         return true;
     };
-    EXPECT_EQ(ChooseDisplay(), GetParam().kind);
-    int left = -1, top = -1;
-    EXPECT_EQ(PicturePassthrough(left, top), GetParam().passthrough);
+    EXPECT_EQ(ChooseDisplay().kind, GetParam().kind);
+    EXPECT_EQ(ChooseDisplay().passthrough, GetParam().passthrough);
     // Named, the display is not asked for.
     EXPECT_EQ(terminal.output, "");
 }
@@ -246,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct AnswerCase {
     const char* answer;
     bool read;
-    TmuxPane pane;
+    MultiplexerPane pane;
 };
 
 TEST(TmuxAnswer, IsReadFieldByField) {
@@ -263,7 +258,7 @@ TEST(TmuxAnswer, IsReadFieldByField) {
         {"", false, {}},
     };
     for (const AnswerCase& c : cases) {
-        TmuxPane pane;
+        MultiplexerPane pane;
         EXPECT_EQ(ReadTmuxAnswer(c.answer, pane), c.read) << c.answer;
         if (!c.read) continue;
         EXPECT_EQ(pane.passthrough, c.pane.passthrough) << c.answer;

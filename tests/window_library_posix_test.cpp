@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/screen/display.h"
 #include "platform/screen/display_choice.h"
 #include "platform/screen/window_display.h"
 #include "tests/support/scripted_terminal.h"
@@ -49,7 +48,7 @@ TEST_P(WindowLibrary, ThatCannotServeIsReportedOnceAndTheTerminalChooses) {
               "krivka: KRIVKA_DISPLAY=Window: " + GetParam().why + "; choosing by the terminal\n");
     EXPECT_FALSE(WindowDisplayNamed());
     StartDisplayProbe();
-    EXPECT_EQ(ChooseDisplay(), DisplayKind::Sixel);
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
     // Said once, when the setting was read.
     EXPECT_EQ(terminal.errors.find('\n'), terminal.errors.size() - 1);
 }

@@ -5,9 +5,11 @@
 
 #include "platform/files/shown_text.h"
 #include "platform/input/keyboard.h"
+#include "platform/screen/chosen_display.h"
 #include "platform/screen/display.h"
 #include "platform/screen/display_choice.h"
 #include "platform/screen/display_state.h"
+#include "platform/screen/multiplexer.h"
 #include "platform/terminal/escapes.h"
 #ifdef KRIVKA_KITTY
 #include "platform/pictures/kitty_picture.h"
@@ -43,31 +45,38 @@ TextStyle StyleOf(DisplayKind kind) {
     return kind == DisplayKind::Braille ? TextStyle::Braille : TextStyle::Ascii;
 }
 
+// How the pictures are wrapped for the multiplexer: only pixel pictures are, the text ones being
+// the multiplexer's own.
+Passthrough PictureWrapping() {
+    const DisplayKind kind = display.chosen.kind;
+    if (kind != DisplayKind::Kitty && kind != DisplayKind::Sixel) return Passthrough::None;
+    return display.chosen.passthrough;
+}
+
 // A pixel picture, which is drawn from the cursor's home, as it reaches the terminal outside a
 // multiplexer: wrapped, and from the pane's first cell in that terminal, which the multiplexer
 // does not move the cursor to.
 std::string ThroughMultiplexer(std::string picture) {
-    int left = 0, top = 0;
-    const Passthrough passthrough = PicturePassthrough(left, top);
-    if (passthrough == Passthrough::None || display.passthrough == Passthrough::None)
-        return picture;
+    const Passthrough passthrough = PictureWrapping();
+    if (passthrough == Passthrough::None) return picture;
+    const MultiplexerPane pane = PaneForPicture();
     const size_t home = picture.find(cursorHome);
     if (home != std::string::npos)
-        picture.replace(home, cursorHome.size(), CursorTo(top + 1, left + 1));
+        picture.replace(home, cursorHome.size(), CursorTo(pane.top + 1, pane.left + 1));
     return Wrapped(passthrough, picture);
 }
 
 // The screen as this run's display shows it in the window, or, for a window of no size (a
 // stream), once at the screen's own size. escapeString tells that the picture is an escape
 // string, which an interrupt in the middle has to close.
-std::string Picture(const FinishedScreen& screen, const WindowSize& window, int cellWidth,
-                    int cellHeight, bool& escapeString) {
+std::string Picture(const FinishedScreen& screen, const WindowSize& window, CellSize cell,
+                    bool& escapeString) {
     const bool inWindow = window.columns > 0 && window.rows > 0;
     escapeString = false;
-    switch (display.kind) {
+    switch (display.chosen.kind) {
         case DisplayKind::Kitty: {
 #ifdef KRIVKA_KITTY
-            std::string out = KittyPicture(screen.layers(), window, cellWidth, cellHeight);
+            std::string out = KittyPicture(screen.layers(), window, cell.width, cell.height);
             if (inWindow && display.kittyShown) out = KittyDelete() + out;
             if (inWindow) display.kittyShown = true;
             escapeString = true;
@@ -80,8 +89,8 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, int 
         }
         case DisplayKind::Sixel: {
             escapeString = true;
-            std::string out =
-                SixelPicture(screen.layers(), window, cellWidth, cellHeight, SixelSizeLimit());
+            std::string out = SixelPicture(screen.layers(), window, cell.width, cell.height,
+                                           display.chosen.sixelLimit);
             return inWindow ? ThroughMultiplexer(out) : out;
         }
         case DisplayKind::Braille:
@@ -90,14 +99,14 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, int 
         case DisplayKind::Window:
             break;
     }
-    const TextStyle style = StyleOf(display.kind);
+    const TextStyle style = StyleOf(display.chosen.kind);
     if (!inWindow) {
         return PlainText(MakeTextPicture(screen.lines, screen.texts, plainColumns, plainRows, style,
                                          &screen.drawn));
     }
     int columns = 0, rows = 0;
-    FitTextPicture(screen.lines.width, screen.lines.height, window.columns, window.rows, cellWidth,
-                   cellHeight, columns, rows);
+    FitTextPicture(screen.lines.width, screen.lines.height, window.columns, window.rows, cell.width,
+                   cell.height, columns, rows);
     const TextPicture picture =
         MakeTextPicture(screen.lines, screen.texts, columns, rows, style, &screen.drawn);
     return TerminalText(picture, (window.columns - columns) / 2, (window.rows - rows) / 2,
@@ -131,7 +140,8 @@ void PresentOnTerminal(const FinishedScreen& screen) {
     std::string out;
     if (OutputUsesColor()) out += resetOnBlack;
     out += clearScreen;
-    if (display.passthrough == Passthrough::Tmux) {
+    const Passthrough wrapping = PictureWrapping();
+    if (wrapping == Passthrough::Tmux) {
         WriteOutput(out);
         out.clear();
         AwaitMultiplexer();
@@ -139,11 +149,9 @@ void PresentOnTerminal(const FinishedScreen& screen) {
     bool escapeString = false;
     // Too small to read, only the black; the next resize shows the graph again.
     if (window.columns >= smallestGraphColumns && window.rows >= smallestGraphRows) {
-        int cellWidth = 0, cellHeight = 0;
-        CellSize(cellWidth, cellHeight);
-        out += Picture(screen, window, cellWidth, cellHeight, escapeString);
+        out += Picture(screen, window, PictureCellSize(display.chosen, window), escapeString);
     }
-    if (escapeString) BeginEscapeString(display.passthrough);
+    if (escapeString) BeginEscapeString(wrapping);
     WriteOutput(out);
     FlushOutput();
     if (escapeString) EndEscapeString();
@@ -153,7 +161,7 @@ void PresentOnTerminal(const FinishedScreen& screen) {
 // display was asked for by name.
 void PresentToStream(const FinishedScreen& screen) {
     bool escapeString = false;
-    WriteOutput(Picture(screen, WindowSize{0, 0, 0, 0}, 0, 0, escapeString));
+    WriteOutput(Picture(screen, WindowSize{0, 0, 0, 0}, CellSize{0, 0}, escapeString));
     FlushOutput();
 }
 
@@ -170,10 +178,9 @@ std::string WindowTitle(const char* formula) {
 std::string OutsideRestore() {
     std::string out;
 #ifdef KRIVKA_KITTY
-    if (display.kind == DisplayKind::Kitty && display.passthrough != Passthrough::None) {
-        int left = 0, top = 0;
-        out = Wrapped(PicturePassthrough(left, top), KittyDelete());
-    }
+    const Passthrough wrapping = PictureWrapping();
+    if (display.chosen.kind == DisplayKind::Kitty && wrapping != Passthrough::None)
+        out = Wrapped(wrapping, KittyDelete());
 #endif
     if (display.focusReports) out += focusReportsOff;
     return out;
@@ -181,19 +188,17 @@ std::string OutsideRestore() {
 
 void OpenDisplay(const char* title) {
     display.interactive = OutputUsesEscapes();
-    display.kind = ChooseDisplay();
+    display.chosen = ChooseDisplay();
     display.presented = false;
     display.kittyShown = false;
-    if (display.kind == DisplayKind::Window) {
+    if (display.chosen.kind == DisplayKind::Window) {
         // The terminal stays on its text screen, where the next formula is typed.
         display.inWindow = true;
         ShowGraphWindow(WindowTitle(title).c_str());
         return;
     }
-    int left = 0, top = 0;
-    const bool pixels = display.kind == DisplayKind::Kitty || display.kind == DisplayKind::Sixel;
-    display.passthrough = pixels ? PicturePassthrough(left, top) : Passthrough::None;
-    display.focusReports = display.passthrough != Passthrough::None && FocusReportsRedraw();
+    display.focusReports =
+        PictureWrapping() != Passthrough::None && display.chosen.focusReportsRedraw;
     display.outOfView = false;
     if (display.interactive) {
         EnterAlternateScreen();
@@ -231,7 +236,7 @@ void CloseDisplay() {
         return;
     }
     if (!display.interactive) return;
-    if (display.passthrough != Passthrough::None) {
+    if (PictureWrapping() != Passthrough::None) {
         WriteOutput(OutsideRestore());
     } else {
 #ifdef KRIVKA_KITTY

@@ -9,8 +9,6 @@
 #include "platform/pictures/screen_layers.h"
 #include "platform/pictures/text_picture.h"
 
-enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty, Window };
-
 // Below this a graph cannot be read.
 inline constexpr int smallestGraphColumns = 20;
 inline constexpr int smallestGraphRows = 10;

@@ -121,13 +121,13 @@ void ReadProbeReply(const Key& key) {
     } else if (s.rfind("[?2;0;", 0) == 0 && EndsWith(s, 'S')) {
         std::vector<int> geometry = ReplyParameters(s, 2);  // 2; 0; width; height
         if (geometry.size() == 4 && geometry[2] > 0 && geometry[3] > 0) {
-            choice.sixelLimit = std::min(geometry[2], geometry[3]);
+            answers.sixelLimit = std::min(geometry[2], geometry[3]);
         }
     } else if (s.rfind("[6;", 0) == 0 && EndsWith(s, 't')) {
         std::vector<int> size = ReplyParameters(s, 1);  // 6; height; width
         if (size.size() == 3 && size[1] > 0 && size[2] > 0) {
-            choice.replyCellHeight = size[1];
-            choice.replyCellWidth = size[2];
+            answers.cellHeight = size[1];
+            answers.cellWidth = size[2];
         }
     }
 }
@@ -146,63 +146,29 @@ void TakeOwedAnswers() {
     ReadByteWise(false);
 }
 
-// The multiplexer, once per run, and whether the pictures can pass it. Where tmux holds them back,
-// the way to let them through is said once, at the end of the run.
-void FindHowPicturesPass() {
-    if (choice.multiplexerFound) return;
-    choice.multiplexerFound = true;
-    choice.multiplexer = FindMultiplexer();
-    choice.passthrough = Passthrough::None;
-    switch (choice.multiplexer) {
-        case Multiplexer::Tmux: {
-            TmuxPane pane;
-            // Not where tmux cannot be asked, runs inside another multiplexer, or shows the
-            // pane in no terminal or in several at once, which may differ in what they show and
-            // in their sizes.
-            if (!AskTmux(pane) || pane.nested || pane.clients != 1) break;
-            if (!pane.passthrough) {
-                choice.passthroughRefused = true;
-                SayAtTheEnd(passthroughOffLine);
-                break;
-            }
-            choice.pane = pane;
-            choice.passthrough = Passthrough::Tmux;
-            break;
-        }
-        case Multiplexer::Screen:
-            // screen passes its strings on always; its window starts at the first cell.
-            choice.pane = TmuxPane{};
-            choice.passthrough = Passthrough::Screen;
-            break;
-        case Multiplexer::None:
-        case Multiplexer::Other:
-            break;
-    }
-}
-
 // Asks the terminal what it can show; the answers come in through ReadProbeReply. Device
 // attributes last: every terminal answers them, after everything it answers before. Inside a
 // multiplexer nothing reaches it that it would take as a title: it is asked its own device
 // attributes, and the terminal outside, where the multiplexer passes strings on, the rest
 // wrapped, with a status report after it, since the multiplexer's own answer comes first.
 void SendQueries() {
-    FindHowPicturesPass();
+    const MultiplexerPassage& passage = FindPassage();
     EnterRawMode();
     choice.answers = ProbeAnswers{};
-    if (choice.multiplexer == Multiplexer::None) {
+    if (passage.multiplexer == Multiplexer::None) {
         WriteOutput(kittyGraphicsQuery);
         WriteOutput(cellSizeQuery);
         WriteOutput(sixelGeometryQuery);
         WriteOutput(deviceAttributesQuery);
     } else {
         WriteOutput(deviceAttributesQuery);
-        if (choice.passthrough != Passthrough::None) {
+        if (passage.passthrough != Passthrough::None) {
             std::string outside(kittyGraphicsQuery);
             outside += cellSizeQuery;
             outside += sixelGeometryQuery;
             outside += deviceAttributesQuery;
             outside += statusReportQuery;
-            WriteOutput(Wrapped(choice.passthrough, outside));
+            WriteOutput(Wrapped(passage.passthrough, outside));
             choice.answers.throughMultiplexer = true;
         }
     }
@@ -216,7 +182,7 @@ void SendQueries() {
 
 // Waits for what is left of the time the terminal has to answer. Keys typed meanwhile are kept
 // for later.
-ProbeAnswers AwaitAnswers() {
+void AwaitAnswers() {
     std::vector<Key> typed;
     TerminalBackend& terminal = Terminal();
     while (!choice.answers.complete) {
@@ -229,67 +195,83 @@ ProbeAnswers AwaitAnswers() {
     }
     for (auto key = typed.rbegin(); key != typed.rend(); ++key) UnreadEvent(*key);
     choice.asking = false;
+    choice.answered = true;
     SetEndTask(nullptr);  // the wait is over
-    return choice.answers;
 }
 
 // A display named inside a multiplexer: wrapped for tmux even where it holds strings back (it then
 // drops them whole) and for screen; inside one that cannot be talked through, a kitty picture,
 // which such a multiplexer would take as a title, becomes text.
-void ForcedThroughMultiplexer(DisplayKind& kind) {
-    if (kind != DisplayKind::Kitty && kind != DisplayKind::Sixel) return;
-    FindHowPicturesPass();
-    if (choice.passthrough != Passthrough::None) return;
-    if (choice.multiplexer == Multiplexer::Tmux) {
-        choice.passthrough = Passthrough::Tmux;
-    } else if (choice.multiplexer == Multiplexer::Other && kind == DisplayKind::Kitty) {
-        kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
+void ForcedThroughMultiplexer(ChosenDisplay& chosen) {
+    if (chosen.kind != DisplayKind::Kitty && chosen.kind != DisplayKind::Sixel) return;
+    const MultiplexerPassage& passage = FindPassage();
+    chosen.passthrough = passage.passthrough;
+    if (passage.passthrough != Passthrough::None) return;
+    if (passage.multiplexer == Multiplexer::Tmux) {
+        chosen.passthrough = Passthrough::Tmux;
+    } else if (passage.multiplexer == Multiplexer::Other && chosen.kind == DisplayKind::Kitty) {
+        chosen.kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
     }
 }
 
-// Whether the terminal is to be asked at all, and what shows the graph where it is not: a named
-// display, plain text into a pipe, or text where the terminal cannot answer.
-bool NeedsQueries(DisplayKind& kind) {
-    if (WindowDisplayNamed()) {
-        kind = DisplayKind::Window;
+// Whether the terminal is to be probed at all, and what shows the graph where it is not: a named
+// display (the window only where it may be chosen), plain text into a pipe, or text where the
+// terminal cannot answer.
+bool NeedsQueries(ChosenDisplay& chosen, bool windowMayBeChosen) {
+    if (windowMayBeChosen && WindowDisplayNamed()) {
+        chosen.kind = DisplayKind::Window;
         return false;
     }
     const char* forced = Environment("KRIVKA_DISPLAY");
-    if (forced != nullptr && Named(forced, kind) && kind != DisplayKind::Window) {
-        ForcedThroughMultiplexer(kind);
+    if (forced != nullptr && Named(forced, chosen.kind) && chosen.kind != DisplayKind::Window) {
+        ForcedThroughMultiplexer(chosen);
         return false;
     }
     if (!OutputUsesEscapes()) {
-        kind = DisplayKind::Plain;
+        chosen.kind = DisplayKind::Plain;
         return false;
     }
-    kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
+    chosen.kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
     // A program in the background that talks to the terminal is stopped by it; a terminal
     // that is not our input cannot answer.
     return InputIsTerminal() && (!Terminal().Abilities().jobControl || Terminal().InForeground());
 }
 
-DisplayKind FromAnswers(const ProbeAnswers& answers, DisplayKind text) {
-    // A multiplexer that draws Sixel itself keeps the picture on its screen like text.
+// What the answers say, over the text display the terminal has anyway.
+void FromAnswers(const ProbeAnswers& answers, ChosenDisplay& chosen) {
+    chosen.passthrough = FindPassage().passthrough;
+    chosen.reportedCellWidth = answers.cellWidth;
+    chosen.reportedCellHeight = answers.cellHeight;
+    if (answers.sixelLimit > 0) chosen.sixelLimit = answers.sixelLimit;
     if (answers.multiplexerSixel) {
-        choice.passthrough = Passthrough::None;
-        return DisplayKind::Sixel;
+        // A multiplexer that draws Sixel itself keeps the picture on its screen like text.
+        chosen.passthrough = Passthrough::None;
+        chosen.kind = DisplayKind::Sixel;
+    } else if (answers.kitty) {
+        chosen.kind = DisplayKind::Kitty;
+    } else if (answers.sixel) {
+        chosen.kind = DisplayKind::Sixel;
     }
-    if (answers.kitty) return DisplayKind::Kitty;
-    if (answers.sixel) return DisplayKind::Sixel;
-    return text;
 }
 
-DisplayKind DecideDisplay() {
-    DisplayKind kind;
-    if (!NeedsQueries(kind)) return kind;
-    if (!choice.asking) {
-        // Asked only now: on the graphics screen, where whatever a terminal makes of the queries
-        // is cleared with it.
-        EnterAlternateScreen();
-        SendQueries();
+ChosenDisplay DecideDisplay(bool windowMayBeChosen) {
+    ChosenDisplay chosen;
+    if (NeedsQueries(chosen, windowMayBeChosen)) {
+        if (!choice.answered) {
+            if (!choice.asking) {
+                // Probed only now: on the graphics screen, where whatever a terminal makes of
+                // the probes is cleared with it.
+                EnterAlternateScreen();
+                SendQueries();
+            }
+            AwaitAnswers();
+        }
+        FromAnswers(choice.answers, chosen);
     }
-    return FromAnswers(AwaitAnswers(), kind);
+    // Only tmux reports the pane's focus, where it passes strings on.
+    if (chosen.passthrough == Passthrough::Tmux)
+        chosen.focusReportsRedraw = FindPassage().pane.focusEvents;
+    return chosen;
 }
 
 }  // namespace
@@ -320,55 +302,24 @@ void ReadDisplaySetting() {
 }
 
 void StartDisplayProbe() {
-    DisplayKind kind;
-    if (choice.chosen || choice.asking || !NeedsQueries(kind)) return;
+    ChosenDisplay chosen;
+    if (choice.chosen || choice.asking || choice.answered || !NeedsQueries(chosen, true)) return;
     // Where the answers may not come while the user types, they are asked for at the first graph.
     if (!Terminal().Abilities().repliesWhileTyping) return;
     // Before the intro screen, whose clearing takes whatever a terminal showed of the queries.
     SendQueries();
 }
 
-DisplayKind ChooseDisplay() {
+ChosenDisplay ChooseDisplay() {
     if (!choice.chosen) {
-        choice.kind = DecideDisplay();
+        choice.value = DecideDisplay(true);
         choice.chosen = true;
     }
-    return choice.kind;
+    return choice.value;
 }
 
-void CellSize(int& width, int& height) {
-    WindowSize window;
-    // Beyond a multiplexer the terminal outside knows its cells best: tmux makes up a size where
-    // it knows none.
-    if (choice.passthrough != Passthrough::None && choice.replyCellWidth > 0) {
-        width = choice.replyCellWidth;
-        height = choice.replyCellHeight;
-        return;
-    }
-    // The window's own pixel size is trusted only where it is plausible: many terminals report 0.
-    if (Terminal().GetWindowSize(window) && window.columns > 0 && window.rows > 0 &&
-        window.xPixels >= 2 * window.columns && window.yPixels >= 4 * window.rows) {
-        width = window.xPixels / window.columns;
-        height = window.yPixels / window.rows;
-    } else if (choice.replyCellWidth > 0) {
-        width = choice.replyCellWidth;
-        height = choice.replyCellHeight;
-    } else {
-        width = 10;
-        height = 20;
-    }
-}
-
-Passthrough PicturePassthrough(int& paneLeft, int& paneTop) {
-    paneLeft = choice.pane.left;
-    paneTop = choice.pane.top;
-    return choice.passthrough;
-}
-
-bool FocusReportsRedraw() {
-    return choice.passthrough == Passthrough::Tmux && choice.pane.focusEvents;
-}
-
-int SixelSizeLimit() {
-    return choice.sixelLimit > 0 ? choice.sixelLimit : sixelMaxSide;
+ChosenDisplay ChooseTerminalDisplay() {
+    choice.value = DecideDisplay(false);
+    choice.chosen = true;
+    return choice.value;
 }

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/screen/multiplexer_state.h"
 #include "platform/terminal/terminal.h"
+
+MultiplexerState multiplexerState;
 
 namespace {
 
@@ -67,10 +70,10 @@ Multiplexer FindMultiplexer() {
     return Multiplexer::None;
 }
 
-bool ReadTmuxAnswer(const std::string& answer, TmuxPane& pane) {
+bool ReadTmuxAnswer(const std::string& answer, MultiplexerPane& pane) {
     const std::vector<std::string> fields = Fields(answer);
     if (fields.size() != 8) return false;
-    TmuxPane read;
+    MultiplexerPane read;
     read.passthrough = On(fields[0]);
     read.focusEvents = On(fields[1]);
     if (!Number(fields[2], read.left) || !Number(fields[3], read.top) ||
@@ -82,10 +85,47 @@ bool ReadTmuxAnswer(const std::string& answer, TmuxPane& pane) {
     return true;
 }
 
-bool AskTmux(TmuxPane& pane) {
+bool AskTmux(MultiplexerPane& pane) {
     // tmux finds its server and the pane from TMUX and TMUX_PANE itself.
     const char* const command[] = {"tmux", "display-message", "-p", paneFormat, nullptr};
     std::string answer;
     if (!Terminal().RunCommand(command, answer)) return false;
     return ReadTmuxAnswer(answer, pane);
+}
+
+const MultiplexerPassage& FindPassage() {
+    MultiplexerState& state = multiplexerState;
+    if (state.found) return state.passage;
+    state.found = true;
+    MultiplexerPassage& passage = state.passage;
+    passage = MultiplexerPassage{};
+    passage.multiplexer = FindMultiplexer();
+    switch (passage.multiplexer) {
+        case Multiplexer::Tmux: {
+            MultiplexerPane pane;
+            // Not where tmux cannot be asked, runs inside another multiplexer, or shows the
+            // pane in no terminal or in several at once, which may differ in what they show and
+            // in their sizes.
+            if (!AskTmux(pane) || pane.nested || pane.clients != 1) break;
+            if (!pane.passthrough) {
+                SayAtTheEnd(passthroughOffLine);
+                break;
+            }
+            passage.pane = pane;
+            passage.passthrough = Passthrough::Tmux;
+            break;
+        }
+        case Multiplexer::Screen:
+            // screen passes its strings on always; its window starts at the first cell.
+            passage.passthrough = Passthrough::Screen;
+            break;
+        case Multiplexer::None:
+        case Multiplexer::Other:
+            break;
+    }
+    return passage;
+}
+
+MultiplexerPane PaneForPicture() {
+    return FindPassage().pane;
 }

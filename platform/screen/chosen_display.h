@@ -1,0 +1,35 @@
+// The display chosen for the run as one value: what the display choice settled, which the display
+// keeps (display_choice.h makes it), and the cell size of a picture, worked out from it alone.
+#pragma once
+
+#include "platform/pictures/picture_size.h"
+#include "platform/terminal/passthrough.h"
+#include "platform/terminal/window_size.h"
+
+enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty, Window };
+
+// The display and what the terminal told that its pictures need.
+struct ChosenDisplay {
+    DisplayKind kind = DisplayKind::Plain;
+    // How escape strings reach the terminal outside a multiplexer (None: as they are).
+    Passthrough passthrough = Passthrough::None;
+    // From the terminal's cell size report, 0 if none.
+    int reportedCellWidth = 0;
+    int reportedCellHeight = 0;
+    // The largest side a Sixel picture may have: what the terminal said it takes, else xterm's
+    // default.
+    int sixelLimit = sixelMaxSide;
+    // The multiplexer reports when the pane comes into view again, where it may have drawn over
+    // the picture.
+    bool focusReportsRedraw = false;
+};
+
+struct CellSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Pixel size of one character cell for a picture on a terminal of this size: from its pixel size
+// where plausible, else the terminal's report, else 10x20. Beyond a multiplexer the report comes
+// first.
+CellSize PictureCellSize(const ChosenDisplay& chosen, const WindowSize& terminal);
