@@ -181,7 +181,7 @@ TEST_F(DisplayChoiceTest, RepliesSplitAcrossTheTypingNeverReachThePrompt) {
     ASSERT_TRUE(ReadLine(line, 80, false));
     EXPECT_STREQ(line, "sin(x)");
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Kitty);
-    const CellSize cell = PictureCellSize(ChooseDisplay(), terminal.window);
+    const CellSize cell = PictureCellSize(ChooseDisplay(), terminal.size);
     EXPECT_EQ(cell.width, 9);
     EXPECT_EQ(cell.height, 20);
 }
@@ -290,17 +290,17 @@ TEST_F(DisplayChoiceTest, AutoAsksTheTerminal) {
 
 TEST_F(DisplayChoiceTest, CellSizeFromWindowThenReplyThenDefault) {
     const ChosenDisplay unprobed;
-    CellSize cell = PictureCellSize(unprobed, WindowSize{80, 24, 484, 316});
+    CellSize cell = PictureCellSize(unprobed, TerminalSize{80, 24, 484, 316});
     EXPECT_EQ(cell.width, 6);
     EXPECT_EQ(cell.height, 13);
 
-    cell = PictureCellSize(unprobed, WindowSize{80, 24, 0, 0});
+    cell = PictureCellSize(unprobed, TerminalSize{80, 24, 0, 0});
     EXPECT_EQ(cell.width, 10);
     EXPECT_EQ(cell.height, 20);
 
-    terminal.window = WindowSize{80, 24, 65535, 3};  // nonsense from the window
+    terminal.size = TerminalSize{80, 24, 65535, 3};  // nonsense from the window
     Answer({"\x1b[6;13;7t", "\x1b[?62;4c"});
-    cell = PictureCellSize(ChooseDisplay(), terminal.window);
+    cell = PictureCellSize(ChooseDisplay(), terminal.size);
     EXPECT_EQ(cell.width, 7);
     EXPECT_EQ(cell.height, 13);
 }
@@ -317,7 +317,7 @@ TEST_F(DisplayChoiceTest, SixelPicturesKeepToTheSizeTheTerminalTakes) {
     // A 200x60 window of 10x20 cells has room for 1280x960, which 1500 allows.
     Framebuffer screen = MakeFramebuffer(640, 480);
     const std::string picture =
-        SixelPicture(screen, WindowSize{200, 60, 0, 0}, 10, 20, ChooseDisplay().sixelLimit);
+        SixelPicture(screen, TerminalSize{200, 60, 0, 0}, 10, 20, ChooseDisplay().sixelLimit);
     EXPECT_NE(picture.find("\"1;1;1280;960"), std::string::npos);
 }
 

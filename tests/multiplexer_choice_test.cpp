@@ -139,7 +139,7 @@ TEST_F(MultiplexerChoiceTest, TheTerminalOutsideIsAskedWithTmuxsOwnAttributesFir
     ASSERT_EQ(terminal.commandsRun.size(), 1u);
     EXPECT_EQ(terminal.commandsRun[0][0], "tmux");
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Kitty);
-    const CellSize cell = PictureCellSize(ChooseDisplay(), terminal.window);
+    const CellSize cell = PictureCellSize(ChooseDisplay(), terminal.size);
     EXPECT_EQ(cell.width, 9);
     EXPECT_EQ(cell.height, 20);
 }

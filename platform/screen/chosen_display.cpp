@@ -1,7 +1,7 @@
 // The cell size of a picture, from the chosen display and the terminal's size.
 #include "platform/screen/chosen_display.h"
 
-CellSize PictureCellSize(const ChosenDisplay& chosen, const WindowSize& terminal) {
+CellSize PictureCellSize(const ChosenDisplay& chosen, const TerminalSize& terminal) {
     const bool reported = chosen.reportedCellWidth > 0 && chosen.reportedCellHeight > 0;
     // Beyond a multiplexer the terminal outside knows its cells best: tmux makes up a size where
     // it knows none.

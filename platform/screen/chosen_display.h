@@ -4,7 +4,7 @@
 
 #include "platform/pictures/picture_size.h"
 #include "platform/terminal/passthrough.h"
-#include "platform/terminal/window_size.h"
+#include "platform/terminal/terminal_size.h"
 
 enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty, Window };
 
@@ -32,4 +32,4 @@ struct CellSize {
 // Pixel size of one character cell for a picture on a terminal of this size: from its pixel size
 // where plausible, else the terminal's report, else 10x20. Beyond a multiplexer the report comes
 // first.
-CellSize PictureCellSize(const ChosenDisplay& chosen, const WindowSize& terminal);
+CellSize PictureCellSize(const ChosenDisplay& chosen, const TerminalSize& terminal);

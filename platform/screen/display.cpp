@@ -33,12 +33,12 @@ constexpr int plainRows = 24;
 
 DisplayState& display = displayState;
 
-WindowSize CurrentWindow() {
-    WindowSize window;
-    if (!Terminal().GetWindowSize(window) || window.columns <= 0 || window.rows <= 0) {
-        window = WindowSize{plainColumns, plainRows, 0, 0};
+TerminalSize CurrentTerminalSize() {
+    TerminalSize terminal;
+    if (!Terminal().GetTerminalSize(terminal) || terminal.columns <= 0 || terminal.rows <= 0) {
+        terminal = TerminalSize{plainColumns, plainRows, 0, 0};
     }
-    return window;
+    return terminal;
 }
 
 TextStyle StyleOf(DisplayKind kind) {
@@ -66,21 +66,21 @@ std::string ThroughMultiplexer(std::string picture) {
     return Wrapped(passthrough, picture);
 }
 
-// The screen as this run's display shows it in the window, or, for a window of no size (a
+// The screen as this run's display shows it on the terminal, or, for a terminal of no size (a
 // stream), once at the screen's own size. escapeString tells that the picture is an escape
 // string, which an interrupt in the middle has to close.
-std::string Picture(const FinishedScreen& screen, const WindowSize& window, CellSize cell,
+std::string Picture(const FinishedScreen& screen, const TerminalSize& terminal, CellSize cell,
                     bool& escapeString) {
-    const bool inWindow = window.columns > 0 && window.rows > 0;
+    const bool onTerminal = terminal.columns > 0 && terminal.rows > 0;
     escapeString = false;
     switch (display.chosen.kind) {
         case DisplayKind::Kitty: {
 #ifdef KRIVKA_KITTY
-            std::string out = KittyPicture(screen.layers(), window, cell.width, cell.height);
-            if (inWindow && display.kittyShown) out = KittyDelete() + out;
-            if (inWindow) display.kittyShown = true;
+            std::string out = KittyPicture(screen.layers(), terminal, cell.width, cell.height);
+            if (onTerminal && display.kittyShown) out = KittyDelete() + out;
+            if (onTerminal) display.kittyShown = true;
             escapeString = true;
-            return inWindow ? ThroughMultiplexer(out) : out;
+            return onTerminal ? ThroughMultiplexer(out) : out;
 #else
             // A build without zlib has no kitty pictures; a terminal that shows them shows Sixel
             // too as a rule.
@@ -89,9 +89,9 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, Cell
         }
         case DisplayKind::Sixel: {
             escapeString = true;
-            std::string out = SixelPicture(screen.layers(), window, cell.width, cell.height,
+            std::string out = SixelPicture(screen.layers(), terminal, cell.width, cell.height,
                                            display.chosen.sixelLimit);
-            return inWindow ? ThroughMultiplexer(out) : out;
+            return onTerminal ? ThroughMultiplexer(out) : out;
         }
         case DisplayKind::Braille:
         case DisplayKind::Ascii:
@@ -100,17 +100,17 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, Cell
             break;
     }
     const TextStyle style = StyleOf(display.chosen.kind);
-    if (!inWindow) {
+    if (!onTerminal) {
         return PlainText(MakeTextPicture(screen.lines, screen.texts, plainColumns, plainRows, style,
                                          &screen.drawn));
     }
     int columns = 0, rows = 0;
-    FitTextPicture(screen.lines.width, screen.lines.height, window.columns, window.rows, cell.width,
-                   cell.height, columns, rows);
+    FitTextPicture(screen.lines.width, screen.lines.height, terminal.columns, terminal.rows,
+                   cell.width, cell.height, columns, rows);
     const TextPicture picture =
         MakeTextPicture(screen.lines, screen.texts, columns, rows, style, &screen.drawn);
-    return TerminalText(picture, (window.columns - columns) / 2, (window.rows - rows) / 2,
-                        window.columns, window.rows, OutputUsesColor());
+    return TerminalText(picture, (terminal.columns - columns) / 2, (terminal.rows - rows) / 2,
+                        terminal.columns, terminal.rows, OutputUsesColor());
 }
 
 // tmux drops a string to be passed on that comes while it has still to draw the pane anew (just
@@ -134,7 +134,7 @@ void AwaitMultiplexer() {
 }
 
 void PresentOnTerminal(const FinishedScreen& screen) {
-    const WindowSize window = CurrentWindow();
+    const TerminalSize terminal = CurrentTerminalSize();
     // The whole screen black, as the text screen is, whatever the terminal's own background;
     // without colours the terminal's own.
     std::string out;
@@ -148,8 +148,8 @@ void PresentOnTerminal(const FinishedScreen& screen) {
     }
     bool escapeString = false;
     // Too small to read, only the black; the next resize shows the graph again.
-    if (window.columns >= smallestGraphColumns && window.rows >= smallestGraphRows) {
-        out += Picture(screen, window, PictureCellSize(display.chosen, window), escapeString);
+    if (terminal.columns >= smallestGraphColumns && terminal.rows >= smallestGraphRows) {
+        out += Picture(screen, terminal, PictureCellSize(display.chosen, terminal), escapeString);
     }
     if (escapeString) BeginEscapeString(wrapping);
     WriteOutput(out);
@@ -161,7 +161,7 @@ void PresentOnTerminal(const FinishedScreen& screen) {
 // display was asked for by name.
 void PresentToStream(const FinishedScreen& screen) {
     bool escapeString = false;
-    WriteOutput(Picture(screen, WindowSize{0, 0, 0, 0}, CellSize{0, 0}, escapeString));
+    WriteOutput(Picture(screen, TerminalSize{0, 0, 0, 0}, CellSize{0, 0}, escapeString));
     FlushOutput();
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/terminal/passthrough.h"
-#include "platform/terminal/window_size.h"
+#include "platform/terminal/terminal_size.h"
 
 // What the terminal behind a backend can do, as its backend knows it.
 struct TerminalAbilities {
@@ -43,9 +43,9 @@ class TerminalBackend {
     // Waits at most timeoutMs (negative: without limit) for input. Returns the number of bytes
     // read, 0 when the time ran out, -1 at the end of input.
     virtual int Read(char* buffer, int capacity, int timeoutMs) = 0;
-    virtual bool GetWindowSize(WindowSize& size) = 0;
+    virtual bool GetTerminalSize(TerminalSize& size) = 0;
     virtual void SetRawMode(bool raw) = 0;
-    // True once after each change of the window size.
+    // True once after each change of the terminal's size.
     virtual bool TakeResize() = 0;
     // True once after the program was stopped and continued, with the terminal taken back:
     // what was on the screen has to be shown again. Systems without job control never say so.

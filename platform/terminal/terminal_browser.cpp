@@ -90,7 +90,7 @@ class BrowserTerminal : public TerminalBackend {
         return signal;
     }
 
-    bool GetWindowSize(WindowSize& size) override {
+    bool GetTerminalSize(TerminalSize& size) override {
         int values[4] = {};
         ConsoleSize(values);
         if (values[0] <= 0 || values[1] <= 0) return false;

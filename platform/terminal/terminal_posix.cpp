@@ -37,7 +37,7 @@ termios foundSettings{};
 termios rawSettings{};
 bool foundValid = false;
 
-void OnWindowChange(int) {
+void OnTerminalResize(int) {
     resized = 1;
 }
 
@@ -265,7 +265,7 @@ class PosixTerminal : public TerminalBackend {
         return static_cast<int>(n);
     }
 
-    bool GetWindowSize(WindowSize& size) override {
+    bool GetTerminalSize(TerminalSize& size) override {
         winsize ws{};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &ws) != 0)
             return false;
@@ -365,7 +365,7 @@ void InstallSignalHandlers() {
     }
     stopsHandled = stops;
     SetHandler(SIGCONT, OnContinue);
-    SetHandler(SIGWINCH, OnWindowChange);
+    SetHandler(SIGWINCH, OnTerminalResize);
     std::signal(SIGPIPE, SIG_IGN);
 }
 
