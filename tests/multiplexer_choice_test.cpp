@@ -1,5 +1,5 @@
 // Tests of the display inside tmux and GNU screen: what reaches the multiplexer, what it passes
-// on to the terminal outside, and the display chosen from both answers.
+// on to the terminal outside, and the display chosen from both replies.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,7 +20,7 @@ const char* const paneOn = "1|1|0|0|on|bottom|1|xterm-256color\n";
 
 struct Outside {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> answers;  // query, reply
+    std::vector<std::pair<std::string, std::string>> replies;  // probe, reply
 };
 
 const Outside xtermSixel{"xterm_sixel",
@@ -38,8 +38,8 @@ class MultiplexerChoiceTest : public testing::Test {
   protected:
     MultiplexerChoiceTest() : scope(terminal) {}
 
-    // tmux answers its own device attributes with ownAttributes and passes the wrapped queries
-    // on to the terminal outside, which answers them a little later; tmuxAnswer is what
+    // tmux replies to its own device attributes with ownAttributes and passes the wrapped probes
+    // on to the terminal outside, which replies to them a little later; tmuxAnswer is what
     // `tmux display-message` prints (nullptr: tmux cannot be asked).
     void StartInTmux(const Outside& outside, const char* tmuxAnswer,
                      std::string ownAttributes = "\x1b[?1;2c") {
@@ -51,25 +51,25 @@ class MultiplexerChoiceTest : public testing::Test {
             output = tmuxAnswer;
             return true;
         };
-        Answer(outside, ownAttributes, ThroughTmux);
+        Reply(outside, ownAttributes, ThroughTmux);
     }
 
     void InScreen(const Outside& outside) {
         terminal.environment["STY"] = "4242.pts-0.host";
         terminal.environment["TERM"] = "screen";
-        Answer(outside, "\x1b[?1;2c", ThroughScreen);
+        Reply(outside, "\x1b[?1;2c", ThroughScreen);
     }
 
-    void Answer(const Outside& outside, std::string ownAttributes,
-                MultiplexerView (*through)(const std::string&)) {
+    void Reply(const Outside& outside, std::string ownAttributes,
+               MultiplexerView (*through)(const std::string&)) {
         terminal.responder = [outside, ownAttributes, through, this](const std::string& written,
                                                                      ScriptedTerminal& t) {
             const MultiplexerView view = through(written);
             seenByMultiplexer += view.own;
             passedOn += view.outside;
             if (view.own.find("\x1b[c") != std::string::npos) t.Type(ownAttributes);
-            for (const auto& [query, reply] : outside.answers) {
-                if (view.outside.find(query) != std::string::npos) t.Type(reply, 5);
+            for (const auto& [probe, reply] : outside.replies) {
+                if (view.outside.find(probe) != std::string::npos) t.Type(reply, 5);
             }
         };
     }
@@ -87,7 +87,7 @@ struct TmuxCase {
     const char* ownAttributes;
     DisplayKind kind;
     Passthrough passthrough;
-    bool queriesPassedOn;
+    bool probesPassedOn;
 };
 
 class InTmux : public MultiplexerChoiceTest, public testing::WithParamInterface<TmuxCase> {};
@@ -97,11 +97,11 @@ TEST_P(InTmux, ChoosesFromTheTerminalOutsideWhereTmuxPassesStringsOn) {
     StartInTmux(*c.outside, c.tmuxAnswer, c.ownAttributes);
     EXPECT_EQ(ChooseDisplay().kind, c.kind);
     EXPECT_EQ(ChooseDisplay().passthrough, c.passthrough);
-    // Nothing tmux would take as a title, whatever it passes on; no wait for answers that never
+    // Nothing tmux would take as a title, whatever it passes on; no wait for replies that never
     // come.
     EXPECT_EQ(TitleSequenceIn(seenByMultiplexer), "");
     EXPECT_NE(seenByMultiplexer.find("\x1b[c"), std::string::npos);
-    EXPECT_EQ(passedOn.find("\x1b_Gi=31") != std::string::npos, c.queriesPassedOn);
+    EXPECT_EQ(passedOn.find("\x1b_Gi=31") != std::string::npos, c.probesPassedOn);
     EXPECT_LT(terminal.clock, 1000);
 }
 
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                              Passthrough::None, false}),
     [](const testing::TestParamInfo<TmuxCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MultiplexerChoiceTest, TheTerminalOutsideIsAskedWithTmuxsOwnAttributesFirst) {
+TEST_F(MultiplexerChoiceTest, TheTerminalOutsideIsProbedWithTmuxsOwnAttributesFirst) {
     StartInTmux(kitty, paneOn);
     StartDisplayProbe();
     EXPECT_EQ(terminal.output.rfind("\x1b[c\x1bPtmux;\x1b\x1b_G", 0), 0u);
@@ -144,9 +144,9 @@ TEST_F(MultiplexerChoiceTest, TheTerminalOutsideIsAskedWithTmuxsOwnAttributesFir
     EXPECT_EQ(cell.height, 20);
 }
 
-TEST_F(MultiplexerChoiceTest, TheAnswersOutsideAreAwaitedUntilTheStatusReport) {
+TEST_F(MultiplexerChoiceTest, TheRepliesOutsideAreAwaitedUntilTheStatusReport) {
     StartInTmux(kitty, paneOn);
-    // The terminal outside answers slowly, its kitty reply after tmux's own attributes.
+    // The terminal outside replies slowly, its kitty reply after tmux's own attributes.
     terminal.responder = [](const std::string& written, ScriptedTerminal& t) {
         if (written.find("\x1bPtmux;") == std::string::npos) return;
         t.Type("\x1b[?1;2c");
@@ -174,7 +174,7 @@ TEST_F(MultiplexerChoiceTest, PassthroughOffIsSaidOnceAtTheEnd) {
     EXPECT_LE(std::string(passthroughOffLine).size(), 80u);
 }
 
-TEST_F(MultiplexerChoiceTest, ScreenPassesTheQueriesInSmallPackets) {
+TEST_F(MultiplexerChoiceTest, ScreenPassesTheProbesInSmallPackets) {
     InScreen(xtermSixel);
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
     EXPECT_EQ(ChooseDisplay().passthrough, Passthrough::Screen);
@@ -203,7 +203,7 @@ TEST_P(ForcedInMultiplexer, IsWrappedAsNeeded) {
     };
     EXPECT_EQ(ChooseDisplay().kind, GetParam().kind);
     EXPECT_EQ(ChooseDisplay().passthrough, GetParam().passthrough);
-    // Named, the display is not asked for.
+    // Named, the display is not probed for.
     EXPECT_EQ(terminal.output, "");
 }
 

@@ -10,7 +10,7 @@ struct PictureSize {
 };
 
 // xterm refuses a sixel image whose raster attributes exceed maxGraphicSize, 1000x1000 unless
-// the user configured more, and then shows nothing at all. The terminal is asked for its own
+// the user configured more, and then shows nothing at all. The terminal is probed for its own
 // limit; this is the one assumed where it does not say.
 constexpr int sixelMaxSide = 1000;
 

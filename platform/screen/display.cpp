@@ -114,11 +114,11 @@ std::string Picture(const FinishedScreen& screen, const TerminalSize& terminal, 
 }
 
 // tmux drops a string to be passed on that comes while it has still to draw the pane anew (just
-// after the switch to the alternate screen, say). It answers a status report as it reads it and
-// draws the pane before it reads on, so the picture waits for that answer, at most
+// after the switch to the alternate screen, say). It replies to a status report as it reads it and
+// draws the pane before it reads on, so the picture waits for that reply, at most
 // multiplexerWaitMs. Keys typed meanwhile are kept for later.
 void AwaitMultiplexer() {
-    WriteOutput(statusReportQuery);
+    WriteOutput(statusReportProbe);
     FlushOutput();
     TerminalBackend& terminal = Terminal();
     const long long end = terminal.NowMs() + multiplexerWaitMs;

@@ -72,15 +72,15 @@ inline constexpr std::string_view sixelEnd = stringTerminator;
 inline constexpr std::string_view kittyCommandBegin = "\x1b_G";
 inline constexpr std::string_view kittyCommandEnd = stringTerminator;
 
-// --- The questions the display choice asks -----------------------------------------------------
+// --- The probes the display choice sends -------------------------------------------------------
 
-inline constexpr std::string_view kittyGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-inline constexpr std::string_view cellSizeQuery = "\x1b[16t";           // cell size in pixels
-inline constexpr std::string_view sixelGeometryQuery = "\x1b[?2;4;0S";  // largest Sixel picture
-inline constexpr std::string_view deviceAttributesQuery = "\x1b[c";     // answered by all
-// Answered by every terminal with statusReportOk; through a multiplexer it comes after all the
-// other answers of the terminal outside.
-inline constexpr std::string_view statusReportQuery = "\x1b[5n";
+inline constexpr std::string_view kittyGraphicsProbe = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+inline constexpr std::string_view cellSizeProbe = "\x1b[16t";           // cell size in pixels
+inline constexpr std::string_view sixelGeometryProbe = "\x1b[?2;4;0S";  // largest Sixel picture
+inline constexpr std::string_view deviceAttributesProbe = "\x1b[c";     // replied to by all
+// Replied to by every terminal with statusReportOk; through a multiplexer it comes after all the
+// other replies of the terminal outside.
+inline constexpr std::string_view statusReportProbe = "\x1b[5n";
 inline constexpr std::string_view statusReportOk = "[0n";  // the reply, after its ESC
 
 // --- Multiplexers --------------------------------------------------------------------------------

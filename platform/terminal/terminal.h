@@ -13,8 +13,8 @@
 struct TerminalAbilities {
     bool escapes = true;  // its output, where it is a terminal at all, takes escape sequences
     bool utf8 = false;    // it shows UTF-8
-    // Answers to the program's queries may arrive while the user types, and are taken in then;
-    // where not, the terminal is asked only when the first graph is opened.
+    // Replies to the program's probes may arrive while the user types, and are taken in then;
+    // where not, the terminal is probed only when the first graph is opened.
     bool repliesWhileTyping = true;
     // The program may be stopped, continued and run in the background, where it must not talk
     // to the terminal.
@@ -120,7 +120,7 @@ void SayAtTheEnd(std::string_view line);
 
 // Run once on the way out, after the screen is put back and before raw mode is left, so that
 // what the terminal still sends is neither echoed nor left for the shell: the display probe
-// takes in the answers it is owed there. nullptr: nothing to run. While a task is set, a signal
+// takes in the replies it is owed there. nullptr: nothing to run. While a task is set, a signal
 // that ends the program (Ctrl-C, a hang-up, a terminate) ends it through the key reader, which
 // runs the task first; a second such signal ends it at once.
 using EndTask = void (*)();

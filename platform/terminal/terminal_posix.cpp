@@ -111,7 +111,7 @@ void RaiseAsDefault(int signal) {
 }
 
 void OnEndSignal(int signal) {
-    // The terminal still owes answers, which are not taken in here: the key reader ends the
+    // The terminal still owes replies, which are not taken in here: the key reader ends the
     // program once it has them, or a second signal ends it now.
     if (endLeftToProgram && endSignal == 0) {
         endSignal = signal;

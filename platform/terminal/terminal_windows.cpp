@@ -83,8 +83,8 @@ class WindowsTerminal : public TerminalBackend {
 
     // TERM and the locale's variables where they are set, as on POSIX systems (wine passes on
     // those of the terminal it runs in); where not, a console says it by its modes and its
-    // code page. The answers to queries that came while the intro was shown reached the prompt
-    // as text in wine's console: it is asked at the first graph. A console has no job control.
+    // code page. The replies to probes that came while the intro was shown reached the prompt
+    // as text in wine's console: it is probed at the first graph. A console has no job control.
     TerminalAbilities Abilities() override {
         TerminalAbilities abilities = TerminalBackend::Abilities();
         if (console.outputIsConsole) {
