@@ -61,8 +61,10 @@ inline constexpr std::string_view clearScreen = "\x1b[H\x1b[2J";
 // --- Escape strings: pictures and their end ----------------------------------------------------
 
 inline constexpr std::string_view stringTerminator = "\x1b\\";
-// CAN ends an escape string cut off in the middle; the terminator after it closes it for
-// terminals that wait for one.
+// CAN ends an escape string cut off in the middle.
+inline constexpr std::string_view cancelCharacter = "\x18";
+// The cancel, with the terminator after it that closes the string for terminals that wait for
+// one.
 inline constexpr std::string_view cancelEscapeString = "\x18\x1b\\";
 // A Sixel picture: pixel aspect 1:1 from the raster attributes, register 0 fills the
 // background (P2=0).
@@ -89,6 +91,10 @@ inline constexpr std::string_view statusReportOk = "[0n";  // the reply, after i
 // and GNU screen's string, each ended by the string terminator.
 inline constexpr std::string_view tmuxPassthroughBegin = "\x1bPtmux;";
 inline constexpr std::string_view screenPassthroughBegin = "\x1bP";
+// ESC, which tmux's passthrough doubles inside its string, and the string terminator as it
+// stands there, its ESC doubled.
+inline constexpr char escapeCharacter = '\x1b';
+inline constexpr std::string_view tmuxInnerStringTerminator = "\x1b\x1b\\";
 // The multiplexer reports the pane's focus changes: ESC [ I when it comes into view, ESC [ O
 // when it goes out of it.
 inline constexpr std::string_view focusReportsOn = "\x1b[?1004h";
