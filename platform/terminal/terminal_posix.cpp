@@ -175,7 +175,10 @@ bool RunProgram(const char* const argv[], std::string& output) {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // In a process group of its own, so that what it started itself ends with it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     pid_t child = 0;
     const int spawned =
         posix_spawnp(&child, argv[0], &files, &attributes, const_cast<char* const*>(argv), environ);
@@ -189,12 +192,14 @@ bool RunProgram(const char* const argv[], std::string& output) {
     output.clear();
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    bool ended = false;
-    for (;;) {
+    const auto spentMs = [&start] {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long spent =
-            (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+        return (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+    };
+    bool ended = false;
+    for (;;) {
+        const long long spent = spentMs();
         if (spent >= commandTimeoutMs) break;
         pollfd in{pipeEnds[0], POLLIN, 0};
         const int ready = poll(&in, 1, static_cast<int>(commandTimeoutMs - spent));
@@ -210,12 +215,21 @@ bool RunProgram(const char* const argv[], std::string& output) {
         if (output.size() < 4096) output.append(buffer, static_cast<size_t>(n));
     }
     close(pipeEnds[0]);
-    // A program that takes too long is not waited for.
-    if (!ended) kill(child, SIGKILL);
+    // The end of its output is not the end of the program: one that closed it and runs on is
+    // waited for up to the same bound, then killed with its group, as one that takes too long is
+    // (SIGKILL, which no program can ignore), and reaped at once.
     int status = 0;
+    pid_t waited = 0;
+    while (ended && (waited = waitpid(child, &status, WNOHANG)) == 0 &&
+           spentMs() < commandTimeoutMs) {
+        const timespec pause{0, 2 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    if (waited == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    kill(-child, SIGKILL);
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return false;
 }
 
 // --- The real terminal -------------------------------------------------------------------------
