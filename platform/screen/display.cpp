@@ -116,21 +116,25 @@ std::string Picture(const FinishedScreen& screen, const TerminalSize& terminal, 
 // tmux drops a string to be passed on that comes while it has still to draw the pane anew (just
 // after the switch to the alternate screen, say). It replies to a status report as it reads it and
 // draws the pane before it reads on, so the picture waits for that reply, at most
-// multiplexerWaitMs. Keys typed meanwhile are kept for later.
-void AwaitMultiplexer() {
+// multiplexerWaitMs. A key meanwhile is not held behind the picture: it is kept for the key wait,
+// which closes the graph, and false says that the picture is not to come. The focus reports that
+// come meanwhile only tell whether the pane is in view: the picture is on its way.
+bool AwaitMultiplexer() {
     WriteOutput(statusReportProbe);
     FlushOutput();
     TerminalBackend& terminal = Terminal();
     const long long end = terminal.NowMs() + multiplexerWaitMs;
-    std::vector<Key> kept;
     Key key;
     for (long long left = multiplexerWaitMs; left > 0; left = end - terminal.NowMs()) {
         if (!ReadEvent(key, static_cast<int>(left))) break;
-        if (key.kind == KeyKind::Reply && key.sequence == statusReportOk) break;
-        kept.push_back(key);
-        if (key.kind == KeyKind::EndOfInput) break;
+        if (key.kind != KeyKind::Reply) {
+            UnreadEvent(key);
+            return false;
+        }
+        if (key.sequence == statusReportOk) break;
+        BackIntoView(key.sequence);
     }
-    for (auto k = kept.rbegin(); k != kept.rend(); ++k) UnreadEvent(*k);
+    return true;
 }
 
 void PresentOnTerminal(const FinishedScreen& screen) {
@@ -144,7 +148,7 @@ void PresentOnTerminal(const FinishedScreen& screen) {
     if (wrapping == Passthrough::Tmux) {
         WriteOutput(out);
         out.clear();
-        AwaitMultiplexer();
+        if (!AwaitMultiplexer()) return;
     }
     bool escapeString = false;
     // Too small to read, only the black; the next resize shows the graph again.
