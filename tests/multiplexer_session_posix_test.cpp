@@ -119,7 +119,16 @@ class TmuxSession : public testing::Test {
     }
 
     void TearDown() override {
-        { std::ofstream("/tmp/krivka-received-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()).substr(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()).rfind('/')+1)) << received.substr(std::min(graphFrom, received.size())); }
+        {
+            std::ofstream(
+                "/tmp/krivka-received-" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name())
+                    .substr(
+                        std::string(testing::UnitTest::GetInstance()->current_test_info()->name())
+                            .rfind('/') +
+                        1))
+                << received.substr(std::min(graphFrom, received.size()));
+        }
         if (!socket.empty()) Output({tmux, "-S", socket, "kill-server"});
         if (outer >= 0) close(outer);
         if (client > 0) {
@@ -672,7 +681,8 @@ TEST_P(InNewerTmux, ShowsTheGraphAsTheTerminalOutsideCan) {
 INSTANTIATE_TEST_SUITE_P(
     Outside, InNewerTmux,
     testing::Values(NewerCase{"xterm_passthrough_on", Outer::XtermSixel, true, Shown::Sixel, false},
-                    NewerCase{"xterm_passthrough_off", Outer::XtermSixel, false, Shown::Sixel, false},
+                    NewerCase{"xterm_passthrough_off", Outer::XtermSixel, false, Shown::Sixel,
+                              false},
                     NewerCase{"kitty_passthrough_on", Outer::Kitty, true, Shown::Kitty, false},
                     NewerCase{"kitty_passthrough_off", Outer::Kitty, false, Shown::Braille, true},
                     NewerCase{"vte_passthrough_on", Outer::Vte, true, Shown::Braille, false},

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/terminal/system_terminal.h"
 #include "tests/support/child_program.h"
 
@@ -63,7 +65,9 @@ TEST_P(ProgramRunner, EndsWithinTheBoundAndLeavesNoProcess) {
     // Reaped: not even a zombie is left.
     EXPECT_EQ(kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
-    // What it started ended with it (the system reaps it in its own time).
+    // What it started ended with it: killed, it dies a moment later on a busy machine, and the
+    // system reaps it in its own time.
+    for (long long end = NowMs() + 1000; RunningInGroup(pid) > 0 && NowMs() < end;) usleep(10000);
     EXPECT_EQ(RunningInGroup(pid), 0);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -114,6 +114,9 @@ void RestoreTerminal();
 // A line for the standard error stream when the program ends by its own way out, after the
 // terminal is put back, where the shell keeps it in view.
 void SayAtTheEnd(std::string_view line);
+// The same, said only where stillSo, asked at the end (after the terminal is put back, never from a
+// signal handler), says it still holds. A line is kept once however often it is asked for.
+void SayAtTheEndIf(std::string_view line, bool (*stillSo)());
 
 // Restores the terminal, flushes, says the lines kept for the end and ends the program.
 [[noreturn]] void EndProgram(int exitCode);

@@ -90,7 +90,7 @@ void SetHandler(int signal, void (*handler)(int)) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     // The terminal is put back and taken again by one handler at a time.
-    for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH})
+    for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGALRM})
         sigaddset(&action.sa_mask, other);
     action.sa_handler = handler;
     sigaction(signal, &action, nullptr);
@@ -110,15 +110,21 @@ void RaiseAsDefault(int signal) {
     raise(signal);
 }
 
+// How long the key reader has to end the program after a signal left to it.
+constexpr unsigned endLeftForSeconds = 1;
+
 void OnEndSignal(int signal) {
-    // The terminal still owes replies, which are not taken in here: the key reader ends the
-    // program once it has them, or a second signal ends it now.
-    if (endLeftToProgram && endSignal == 0) {
+    // Ctrl-C, the user's way out, and any end while the terminal still owes replies are left to
+    // the key reader, which ends the program by its own way out: the replies taken in, the lines
+    // said at the end asked for again (running a program from here is not safe). A second signal,
+    // or the alarm where the program did not read keys within the second, ends it here.
+    if ((signal == SIGINT || endLeftToProgram) && endSignal == 0) {
         endSignal = signal;
+        alarm(endLeftForSeconds);
         return;
     }
     PutTerminalBack();
-    _exit(128 + signal);
+    _exit(128 + (signal == SIGALRM && endSignal != 0 ? endSignal : signal));
 }
 
 void OnFatalSignal(int signal) {
@@ -321,6 +327,7 @@ class PosixTerminal : public TerminalBackend {
 
     int TakeEndSignal() override {
         const int signal = endSignal;
+        if (signal != 0) alarm(0);
         endSignal = 0;
         return signal;
     }
@@ -367,6 +374,7 @@ void InstallSignalHandlers() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         if (!IgnoredAtStart(signal)) SetHandler(signal, OnEndSignal);
     }
+    SetHandler(SIGALRM, OnEndSignal);
     if (!IgnoredAtStart(SIGQUIT)) SetHandler(SIGQUIT, OnFatalSignal);
     for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) SetHandler(signal, OnFatalSignal);
     bool stops = true;
