@@ -12,7 +12,7 @@
 namespace {
 
 // The pane's answer: passthrough and focus events on, one kitty client.
-const char* const paneAnswer = "1|1|0|0|on|bottom|1|xterm-kitty\n";
+const char* const paneAnswer = "1|1|0|0|on|bottom|1|xterm-kitty|bpaste,focus,title||4242\n";
 
 class FocusStorm : public ProgramFixture {
   protected:

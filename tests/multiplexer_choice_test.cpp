@@ -15,8 +15,18 @@
 namespace {
 
 // allow-passthrough, focus-events, pane_left, pane_top, status, status-position,
-// session_attached, client_termname.
-const char* const paneOn = "1|1|0|0|on|bottom|1|xterm-256color\n";
+// session_attached, client_termname, client_termfeatures, sixel_support (empty before tmux 3.6),
+// client_pid.
+const char* const paneOn = "1|1|0|0|on|bottom|1|xterm-256color|bpaste,focus,title||4242\n";
+// tmux 3.4 and later, which knows the terminal attached to show Sixel.
+const char* const paneOnSixelClient =
+    "1|1|0|0|on|bottom|1|xterm-256color|256,bpaste,focus,sixel,title||4242\n";
+const char* const paneOffSixelClient =
+    "0|1|0|0|on|bottom|1|xterm-256color|256,bpaste,focus,sixel,title||4242\n";
+// tmux 3.6 and later, built without Sixel, says so.
+const char* const paneOnNoSixelBuilt =
+    "1|1|0|0|on|bottom|1|xterm-256color|256,bpaste,focus,sixel,title|0|4242\n";
+const char* const paneOff = "0|1|0|0|on|bottom|1|xterm-kitty|bpaste,focus,title||4242\n";
 
 struct Outside {
     const char* name;
@@ -112,22 +122,40 @@ INSTANTIATE_TEST_SUITE_P(
                     TmuxCase{"in_kitty", &kitty, paneOn, "\x1b[?1;2c", DisplayKind::Kitty,
                              Passthrough::Tmux, true},
                     TmuxCase{"in_xterm_without_sixel", &plainXterm, paneOn, "\x1b[?1;2c",
-                             DisplayKind::Braille, Passthrough::Tmux, true},
-                    TmuxCase{"drawing_sixel_itself", &kitty, paneOn, "\x1b[?1;2;4c",
+                             DisplayKind::Braille, Passthrough::None, true},
+                    TmuxCase{"drawing_sixel_itself", &xtermSixel, paneOnSixelClient, "\x1b[?1;2;4c",
                              DisplayKind::Sixel, Passthrough::None, true},
-                    TmuxCase{"passthrough_off", &kitty, "0|1|0|0|on|bottom|1|xterm-kitty\n",
-                             "\x1b[?1;2c", DisplayKind::Braille, Passthrough::None, false},
-                    TmuxCase{"passthrough_off_drawing_sixel_itself", &kitty,
-                             "0|1|0|0|on|bottom|1|xterm-kitty\n", "\x1b[?1;2;4c",
-                             DisplayKind::Sixel, Passthrough::None, false},
-                    TmuxCase{"two_clients", &kitty, "1|1|0|0|on|bottom|2|xterm-kitty\n",
-                             "\x1b[?1;2c", DisplayKind::Braille, Passthrough::None, false},
-                    TmuxCase{"detached", &kitty, "1|1|0|0|on|bottom|0|\n", "\x1b[?1;2c",
+                    // tmux answers with Sixel whatever the terminal outside: it draws a stand-in
+                    // for a terminal it does not know to show Sixel.
+                    TmuxCase{"with_sixel_in_kitty", &kitty, paneOn, "\x1b[?1;2;4c",
+                             DisplayKind::Kitty, Passthrough::Tmux, true},
+                    TmuxCase{"with_sixel_in_xterm_without_sixel", &plainXterm, paneOn,
+                             "\x1b[?1;2;4c", DisplayKind::Braille, Passthrough::None, true},
+                    TmuxCase{"built_without_sixel", &plainXterm, paneOnNoSixelBuilt, "\x1b[?1;2;4c",
+                             DisplayKind::Braille, Passthrough::None, true},
+                    TmuxCase{"passthrough_off", &kitty, paneOff, "\x1b[?1;2c", DisplayKind::Braille,
+                             Passthrough::None, false},
+                    TmuxCase{"with_sixel_passthrough_off_in_kitty", &kitty, paneOff, "\x1b[?1;2;4c",
                              DisplayKind::Braille, Passthrough::None, false},
-                    TmuxCase{"inside_another_tmux", &kitty, "1|1|0|0|on|bottom|1|tmux-256color\n",
+                    TmuxCase{"passthrough_off_drawing_sixel_itself", &kitty, paneOffSixelClient,
+                             "\x1b[?1;2;4c", DisplayKind::Sixel, Passthrough::None, false},
+                    TmuxCase{"passthrough_all", &kitty,
+                             "all|1|0|0|on|bottom|1|xterm-kitty|focus||4242\n", "\x1b[?1;2c",
+                             DisplayKind::Kitty, Passthrough::Tmux, true},
+                    TmuxCase{"two_clients", &kitty, "1|1|0|0|on|bottom|2|xterm-kitty|focus||4242\n",
                              "\x1b[?1;2c", DisplayKind::Braille, Passthrough::None, false},
+                    TmuxCase{"two_clients_one_with_sixel", &xtermSixel,
+                             "1|1|0|0|on|bottom|2|xterm|sixel||4242\n", "\x1b[?1;2;4c",
+                             DisplayKind::Braille, Passthrough::None, false},
+                    TmuxCase{"detached", &kitty, "1|1|0|0|on|bottom|0||||\n", "\x1b[?1;2c",
+                             DisplayKind::Braille, Passthrough::None, false},
+                    TmuxCase{"inside_another_tmux", &kitty,
+                             "1|1|0|0|on|bottom|1|tmux-256color|focus||4242\n", "\x1b[?1;2c",
+                             DisplayKind::Braille, Passthrough::None, false},
                     TmuxCase{"not_to_be_asked", &kitty, nullptr, "\x1b[?1;2c", DisplayKind::Braille,
-                             Passthrough::None, false}),
+                             Passthrough::None, false},
+                    TmuxCase{"not_to_be_asked_with_sixel", &kitty, nullptr, "\x1b[?1;2;4c",
+                             DisplayKind::Braille, Passthrough::None, false}),
     [](const testing::TestParamInfo<TmuxCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MultiplexerChoiceTest, TheTerminalOutsideIsProbedWithTmuxsOwnAttributesFirst) {
@@ -159,7 +187,7 @@ TEST_F(MultiplexerChoiceTest, TheRepliesOutsideAreAwaitedUntilTheStatusReport) {
 }
 
 TEST_F(MultiplexerChoiceTest, PassthroughOffIsSaidOnceAtTheEnd) {
-    StartInTmux(kitty, "off|on|0|0|on|bottom|1|xterm-kitty\n");
+    StartInTmux(kitty, "off|on|0|0|on|bottom|1|xterm-kitty|focus||4242\n");
     StartDisplayProbe();
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
     EXPECT_EQ(terminal.errors, "");
@@ -168,10 +196,41 @@ TEST_F(MultiplexerChoiceTest, PassthroughOffIsSaidOnceAtTheEnd) {
     } catch (const ProgramEnded& ended) {
         EXPECT_EQ(ended.exitCode, 0);
     }
-    EXPECT_EQ(terminal.errors, std::string(passthroughOffLine) + "\n");
+    EXPECT_EQ(terminal.errors,
+              std::string(passthroughOffLine) + "\n" + passthroughLastingLine + "\n");
     EXPECT_NE(terminal.errors.find("tmux set -g allow-passthrough on"), std::string::npos);
-    // One line in a terminal of 80 columns.
-    EXPECT_LE(std::string(passthroughOffLine).size(), 80u);
+    EXPECT_NE(terminal.errors.find("~/.tmux.conf"), std::string::npos);
+    // tmux asked at the start and again at the end.
+    EXPECT_EQ(terminal.commandsRun.size(), 2u);
+    // Lines of a terminal of 80 columns.
+    for (const char* line : {passthroughOffLine, passthroughLastingLine, severalClientsLine})
+        EXPECT_LE(std::string(line).size(), 80u);
+}
+
+// Switched on meanwhile (in another pane, say): nothing to say at the end.
+TEST_F(MultiplexerChoiceTest, PassthroughSwitchedOnMeanwhileIsNotSaidAtTheEnd) {
+    StartInTmux(kitty, "off|on|0|0|on|bottom|1|xterm-kitty|focus||4242\n");
+    StartDisplayProbe();
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
+    terminal.commandRunner = [](const std::vector<std::string>&, std::string& output) {
+        output = "on|on|0|0|on|bottom|1|xterm-kitty|focus||4242\n";
+        return true;
+    };
+    try {
+        EndProgram(0);
+    } catch (const ProgramEnded&) {
+    }
+    EXPECT_EQ(terminal.errors, "");
+}
+
+TEST_F(MultiplexerChoiceTest, SeveralClientsAreSaidAtTheEnd) {
+    StartInTmux(kitty, "1|1|0|0|on|bottom|2|xterm-kitty|focus||4242\n");
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
+    try {
+        EndProgram(0);
+    } catch (const ProgramEnded&) {
+    }
+    EXPECT_EQ(terminal.errors, std::string(severalClientsLine) + "\n");
 }
 
 TEST_F(MultiplexerChoiceTest, ScreenPassesTheProbesInSmallPackets) {
@@ -198,7 +257,7 @@ TEST_P(ForcedInMultiplexer, IsWrappedAsNeeded) {
     for (const auto& [name, value] : GetParam().environment) terminal.environment[name] = value;
     terminal.environment["KRIVKA_DISPLAY"] = GetParam().display;
     terminal.commandRunner = [](const std::vector<std::string>&, std::string& output) {
-        output = "0|0|3|2|on|bottom|1|xterm-kitty\n";
+        output = "0|0|3|2|on|bottom|1|xterm-kitty|focus||4242\n";
         return true;
     };
     EXPECT_EQ(ChooseDisplay().kind, GetParam().kind);
@@ -246,15 +305,28 @@ struct AnswerCase {
 
 TEST(TmuxAnswer, IsReadFieldByField) {
     const AnswerCase cases[] = {
-        {"1|1|0|0|on|bottom|1|xterm-256color\n", true, {true, true, 0, 0, 1, false}},
-        {"on|off|40|0|on|bottom|1|xterm-kitty\n", true, {true, false, 40, 0, 1, false}},
-        {"all|0|3|5|on|top|1|xterm\n", true, {true, false, 3, 6, 1, false}},
-        {"0|0|3|5|2|top|1|xterm\n", true, {false, false, 3, 7, 1, false}},
-        {"0|0|3|5|off|top|2|screen.xterm-256color\n", true, {false, false, 3, 5, 2, true}},
-        {"1|1|0|0|on|bottom|1|tmux-256color", true, {true, true, 0, 0, 1, true}},
+        {"1|1|0|0|on|bottom|1|xterm-256color|bpaste,focus||7\n",
+         true,
+         {true, true, 0, 0, 1, false, false, "7"}},
+        {"on|off|40|0|on|bottom|1|xterm-kitty|bpaste||12\n",
+         true,
+         {true, false, 40, 0, 1, false, false, "12"}},
+        {"all|0|3|5|on|top|1|xterm|256,sixel,title||7\n",
+         true,
+         {true, false, 3, 6, 1, false, true, "7"}},
+        {"0|0|3|5|2|top|1|xterm|sixel|1|7\n", true, {false, false, 3, 7, 1, false, true, "7"}},
+        {"0|0|3|5|2|top|1|xterm|sixel|0|7\n", true, {false, false, 3, 7, 1, false, false, "7"}},
+        {"0|0|3|5|2|top|1|xterm|nosixel,sixels||7\n",
+         true,
+         {false, false, 3, 7, 1, false, false, "7"}},
+        {"0|0|3|5|off|top|2|screen.xterm-256color|||7\n",
+         true,
+         {false, false, 3, 5, 2, true, false, "7"}},
+        {"1|1|0|0|on|bottom|1|tmux-256color|||7", true, {true, true, 0, 0, 1, true, false, "7"}},
+        {"1|1|0|0|on|bottom|1|xterm-256color\n", false, {}},
         {"1|1|0|0|on|bottom|1\n", false, {}},
-        {"1|1|x|0|on|bottom|1|xterm\n", false, {}},
-        {"1|1|0|-1|on|bottom|1|xterm\n", false, {}},
+        {"1|1|x|0|on|bottom|1|xterm|||7\n", false, {}},
+        {"1|1|0|-1|on|bottom|1|xterm|||7\n", false, {}},
         {"", false, {}},
     };
     for (const AnswerCase& c : cases) {
@@ -267,6 +339,8 @@ TEST(TmuxAnswer, IsReadFieldByField) {
         EXPECT_EQ(pane.top, c.pane.top) << c.answer;
         EXPECT_EQ(pane.clients, c.pane.clients) << c.answer;
         EXPECT_EQ(pane.nested, c.pane.nested) << c.answer;
+        EXPECT_EQ(pane.drawsSixel, c.pane.drawsSixel) << c.answer;
+        EXPECT_EQ(pane.client, c.pane.client) << c.answer;
     }
 }
 

@@ -63,6 +63,11 @@ std::string NewerTmux() {
 // What a test says where the newer tmux is missing; under CI it fails instead of skipping.
 const char* const newerTmuxMissing = "tmux 3.5a is not in the build tree: make tmux-3.5a";
 
+// What the program says at the end where tmux holds the pictures back.
+std::string PassthroughOffLines() {
+    return std::string(passthroughOffLine) + "\n" + passthroughLastingLine + "\n";
+}
+
 bool InCi() {
     const char* ci = std::getenv("CI");
     return ci != nullptr && std::string(ci) == "true";
@@ -119,16 +124,6 @@ class TmuxSession : public testing::Test {
     }
 
     void TearDown() override {
-        {
-            std::ofstream(
-                "/tmp/krivka-received-" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name())
-                    .substr(
-                        std::string(testing::UnitTest::GetInstance()->current_test_info()->name())
-                            .rfind('/') +
-                        1))
-                << received.substr(std::min(graphFrom, received.size()));
-        }
         if (!socket.empty()) Output({tmux, "-S", socket, "kill-server"});
         if (outer >= 0) close(outer);
         if (client > 0) {
@@ -416,7 +411,6 @@ class TmuxSession : public testing::Test {
     Outer outerKind = Outer::XtermSixel;
     std::string received;
     size_t answeredUpTo = 0;
-    size_t graphFrom = 0;
     std::string titleBefore;
     std::string optionsBefore;
 };
@@ -525,7 +519,7 @@ TEST_F(TmuxSession, PassthroughOffGivesBrailleAndTheOneLine) {
     ASSERT_TRUE(WaitForPane("f(x):="));
     Type("\r");
     EXPECT_EQ(ExitCode(), 0);
-    EXPECT_EQ(Errors(), std::string(passthroughOffLine) + "\n");
+    EXPECT_EQ(Errors(), PassthroughOffLines());
     ExpectPaneAsFound();
 }
 
@@ -639,7 +633,6 @@ TEST_P(InNewerTmux, ShowsTheGraphAsTheTerminalOutsideCan) {
     const NewerCase& c = GetParam();
     Start(c.outer, c.passthrough);
     const size_t before = received.size();
-    graphFrom = before;
     Type("sin(x)\r");
     switch (c.shown) {
         case Shown::Kitty: {
@@ -658,6 +651,7 @@ TEST_P(InNewerTmux, ShowsTheGraphAsTheTerminalOutsideCan) {
             ASSERT_FALSE(sixel.empty()) << "no Sixel picture reached the terminal outside";
             Framebuffer shown;
             ASSERT_EQ(DecodeSixelPicture(sixel, shown), "");
+            EXPECT_EQ(Problem(shown, DrawGraph("sin(x)", 16).pixels), "");
             break;
         }
         case Shown::Braille:
@@ -674,7 +668,7 @@ TEST_P(InNewerTmux, ShowsTheGraphAsTheTerminalOutsideCan) {
     RecordProperty("bytes_outside_for_one_graph", std::to_string(received.size() - before));
     Type("\r");
     EXPECT_EQ(ExitCode(), 0);
-    EXPECT_EQ(Errors(), c.line ? std::string(passthroughOffLine) + "\n" : "");
+    EXPECT_EQ(Errors(), c.line ? PassthroughOffLines() : "");
     ExpectPaneAsFound();
 }
 

@@ -22,6 +22,8 @@
 
 DisplayState displayState;
 
+std::string OutsideRestore();
+
 namespace {
 
 // How long a picture through tmux waits for tmux to draw the pane.
@@ -48,9 +50,9 @@ TextStyle StyleOf(DisplayKind kind) {
 // How the pictures are wrapped for the multiplexer: only pixel pictures are, the text ones being
 // the multiplexer's own.
 Passthrough PictureWrapping() {
-    const DisplayKind kind = display.chosen.kind;
+    const DisplayKind kind = display.shown.kind;
     if (kind != DisplayKind::Kitty && kind != DisplayKind::Sixel) return Passthrough::None;
-    return display.chosen.passthrough;
+    return display.shown.passthrough;
 }
 
 // A pixel picture, which is drawn from the cursor's home, as it reaches the terminal outside a
@@ -59,7 +61,7 @@ Passthrough PictureWrapping() {
 std::string ThroughMultiplexer(std::string picture) {
     const Passthrough passthrough = PictureWrapping();
     if (passthrough == Passthrough::None) return picture;
-    const MultiplexerPane pane = PaneForPicture();
+    const MultiplexerPane& pane = display.pane;
     const size_t home = picture.find(cursorHome);
     if (home != std::string::npos)
         picture.replace(home, cursorHome.size(), CursorTo(pane.top + 1, pane.left + 1));
@@ -73,7 +75,7 @@ std::string Picture(const FinishedScreen& screen, const TerminalSize& terminal, 
                     bool& escapeString) {
     const bool onTerminal = terminal.columns > 0 && terminal.rows > 0;
     escapeString = false;
-    switch (display.chosen.kind) {
+    switch (display.shown.kind) {
         case DisplayKind::Kitty: {
 #ifdef KRIVKA_KITTY
             std::string out = KittyPicture(screen.layers(), terminal, cell.width, cell.height);
@@ -90,7 +92,7 @@ std::string Picture(const FinishedScreen& screen, const TerminalSize& terminal, 
         case DisplayKind::Sixel: {
             escapeString = true;
             std::string out = SixelPicture(screen.layers(), terminal, cell.width, cell.height,
-                                           display.chosen.sixelLimit);
+                                           display.shown.sixelLimit);
             return onTerminal ? ThroughMultiplexer(out) : out;
         }
         case DisplayKind::Braille:
@@ -99,7 +101,7 @@ std::string Picture(const FinishedScreen& screen, const TerminalSize& terminal, 
         case DisplayKind::Window:
             break;
     }
-    const TextStyle style = StyleOf(display.chosen.kind);
+    const TextStyle style = StyleOf(display.shown.kind);
     if (!onTerminal) {
         return PlainText(MakeTextPicture(screen.lines, screen.texts, plainColumns, plainRows, style,
                                          &screen.drawn));
@@ -137,7 +139,33 @@ bool AwaitMultiplexer() {
     return true;
 }
 
+// Inside tmux, for each picture (at most once for a burst of redraws, which gives one): where
+// the pane lies now and what may be shown in it, the display chosen again from that. A kitty
+// picture shown outside that the next picture does not replace is deleted there.
+void AskPaneAfresh() {
+    if (!display.chosen.byPane) return;
+    const bool kittyOutside =
+        display.shown.kind == DisplayKind::Kitty && PictureWrapping() != Passthrough::None;
+    display.pane = PaneForPicture();
+    TextBecause because = TextBecause::Nothing;
+    display.shown = DisplayInPane(display.chosen, display.pane, because);
+    SayAtTheEndWhy(because);
+#ifdef KRIVKA_KITTY
+    if (kittyOutside && display.kittyShown &&
+        (display.shown.kind != DisplayKind::Kitty || PictureWrapping() == Passthrough::None)) {
+        WriteOutput(Wrapped(Passthrough::Tmux, KittyDelete()));
+        display.kittyShown = false;
+    }
+#else
+    (void)kittyOutside;
+#endif
+    if (display.interactive)
+        SetOutsideRestore(OutsideRestore(), display.focusReports ? focusReportsOn : "");
+}
+
 void PresentOnTerminal(const FinishedScreen& screen) {
+    if (!display.paneFresh) AskPaneAfresh();
+    display.paneFresh = false;
     const TerminalSize terminal = CurrentTerminalSize();
     // The whole screen black, as the text screen is, whatever the terminal's own background;
     // without colours the terminal's own.
@@ -153,7 +181,7 @@ void PresentOnTerminal(const FinishedScreen& screen) {
     bool escapeString = false;
     // Too small to read, only the black; the next resize shows the graph again.
     if (terminal.columns >= smallestGraphColumns && terminal.rows >= smallestGraphRows) {
-        out += Picture(screen, terminal, PictureCellSize(display.chosen, terminal), escapeString);
+        out += Picture(screen, terminal, PictureCellSize(display.shown, terminal), escapeString);
     }
     if (escapeString) BeginEscapeString(wrapping);
     WriteOutput(out);
@@ -183,7 +211,7 @@ std::string OutsideRestore() {
     std::string out;
 #ifdef KRIVKA_KITTY
     const Passthrough wrapping = PictureWrapping();
-    if (display.chosen.kind == DisplayKind::Kitty && wrapping != Passthrough::None)
+    if (display.shown.kind == DisplayKind::Kitty && wrapping != Passthrough::None)
         out = Wrapped(wrapping, KittyDelete());
 #endif
     if (display.focusReports) out += focusReportsOff;
@@ -193,6 +221,8 @@ std::string OutsideRestore() {
 void OpenDisplay(const char* title) {
     display.interactive = OutputUsesEscapes();
     display.chosen = ChooseDisplay();
+    display.shown = display.chosen;
+    display.pane = FindPassage().pane;
     display.presented = false;
     display.kittyShown = false;
     if (display.chosen.kind == DisplayKind::Window) {
@@ -201,8 +231,11 @@ void OpenDisplay(const char* title) {
         ShowGraphWindow(WindowTitle(title).c_str());
         return;
     }
+    // The first picture's pane is asked here, where it decides on the focus reports too.
+    AskPaneAfresh();
+    display.paneFresh = true;
     display.focusReports =
-        PictureWrapping() != Passthrough::None && display.chosen.focusReportsRedraw;
+        PictureWrapping() != Passthrough::None && display.shown.focusReportsRedraw;
     display.outOfView = false;
     if (display.interactive) {
         EnterAlternateScreen();

@@ -209,6 +209,7 @@ void ForcedThroughMultiplexer(ChosenDisplay& chosen) {
     if (passage.passthrough != Passthrough::None) return;
     if (passage.multiplexer == Multiplexer::Tmux) {
         chosen.passthrough = Passthrough::Tmux;
+        if (passage.asked && !passage.pane.passthrough) SayAtTheEndWhy(TextBecause::PassthroughOff);
     } else if (passage.multiplexer == Multiplexer::Other && chosen.kind == DisplayKind::Kitty) {
         chosen.kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
     }
@@ -237,21 +238,40 @@ bool NeedsProbe(ChosenDisplay& chosen, bool windowMayBeChosen) {
     return InputIsTerminal() && (!Terminal().Abilities().jobControl || Terminal().InForeground());
 }
 
-// What the replies say, over the text display the terminal has anyway.
+// What the replies say, over the text display the terminal has anyway. Inside tmux the display
+// is chosen by the pane, as it will be again for each picture: tmux's own Sixel where it draws
+// it for the terminal attached, which keeps the picture on its screen like text and never shows
+// a stand-in for it; else the terminal outside's picture through passthrough; else text. Where
+// tmux cannot be asked, text: nothing tells what it would make of a picture.
 void FromReplies(const ProbeReplies& replies, ChosenDisplay& chosen) {
-    chosen.passthrough = FindPassage().passthrough;
+    const MultiplexerPassage& passage = FindPassage();
+    chosen.passthrough = passage.passthrough;
     chosen.reportedCellWidth = replies.cellWidth;
     chosen.reportedCellHeight = replies.cellHeight;
     if (replies.sixelLimit > 0) chosen.sixelLimit = replies.sixelLimit;
-    if (replies.multiplexerSixel) {
-        // A multiplexer that draws Sixel itself keeps the picture on its screen like text.
-        chosen.passthrough = Passthrough::None;
-        chosen.kind = DisplayKind::Sixel;
-    } else if (replies.kitty) {
-        chosen.kind = DisplayKind::Kitty;
+    DisplayKind outside = chosen.kind;
+    if (replies.kitty) {
+        outside = DisplayKind::Kitty;
     } else if (replies.sixel) {
-        chosen.kind = DisplayKind::Sixel;
+        outside = DisplayKind::Sixel;
     }
+    if (passage.multiplexer != Multiplexer::Tmux) {
+        chosen.kind = outside;
+        return;
+    }
+    chosen.passthrough = Passthrough::None;
+    if (!passage.asked) return;
+    chosen.byPane = true;
+    chosen.textKind = chosen.kind;
+    chosen.outsideKind =
+        replies.throughMultiplexer && outside != chosen.kind ? outside : DisplayKind::Plain;
+    chosen.outsideClient = passage.pane.client;
+    // Where nothing was passed on, the device attributes answered are tmux's own.
+    chosen.multiplexerSixel = replies.throughMultiplexer ? replies.multiplexerSixel : replies.sixel;
+    chosen.focusReportsRedraw = passage.pane.focusEvents;
+    TextBecause because = TextBecause::Nothing;
+    chosen = DisplayInPane(chosen, passage.pane, because);
+    SayAtTheEndWhy(because);
 }
 
 ChosenDisplay DecideDisplay(bool windowMayBeChosen) {
@@ -269,7 +289,7 @@ ChosenDisplay DecideDisplay(bool windowMayBeChosen) {
         FromReplies(choice.replies, chosen);
     }
     // Only tmux reports the pane's focus, where it passes strings on.
-    if (chosen.passthrough == Passthrough::Tmux)
+    if (chosen.passthrough == Passthrough::Tmux && !chosen.byPane)
         chosen.focusReportsRedraw = FindPassage().pane.focusEvents;
     return chosen;
 }
