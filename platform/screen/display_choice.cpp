@@ -266,7 +266,7 @@ void FromReplies(const ProbeReplies& replies, ChosenDisplay& chosen) {
     chosen.outsideKind =
         replies.throughMultiplexer && outside != chosen.kind ? outside : DisplayKind::Plain;
     chosen.outsideClient = passage.pane.client;
-    // Where nothing was passed on, the device attributes answered are tmux's own.
+    // Where nothing was passed on, the device attributes that came are tmux's own.
     chosen.multiplexerSixel = replies.throughMultiplexer ? replies.multiplexerSixel : replies.sixel;
     chosen.focusReportsRedraw = passage.pane.focusEvents;
     TextBecause because = TextBecause::Nothing;
