@@ -1,5 +1,4 @@
-// The multiplexer's state: the passage found once per run, and why the last picture inside it
-// was text.
+// The multiplexer's state: the passage found once per run.
 #pragma once
 
 #include "platform/screen/multiplexer_pane.h"
@@ -7,7 +6,6 @@
 struct MultiplexerState {
     bool found = false;
     MultiplexerPassage passage;
-    TextBecause textBecause = TextBecause::Nothing;  // why the last picture gave way to text
 };
 
 extern MultiplexerState multiplexerState;

@@ -227,24 +227,15 @@ void SetEndTask(EndTask task) {
 }
 
 void SayAtTheEnd(std::string_view line) {
-    SayAtTheEndIf(line, nullptr);
-}
-
-void SayAtTheEndIf(std::string_view line, bool (*stillSo)()) {
-    for (const EndLine& kept : state.endLines) {
-        if (kept.line == line) return;
-    }
-    state.endLines.push_back({std::string(line), stillSo});
+    state.endLines.emplace_back(line);
 }
 
 void EndProgram(int exitCode) {
     if (!state.outputBroken) {
         RestoreTerminal();
-        std::vector<EndLine> lines;
+        std::vector<std::string> lines;
         lines.swap(state.endLines);
-        for (const EndLine& line : lines) {
-            if (line.stillSo == nullptr || line.stillSo()) WriteErrorLine(line.line);
-        }
+        for (const std::string& line : lines) WriteErrorLine(line);
     } else {
         RunEndTask();
         LeaveRawMode();

@@ -7,13 +7,6 @@
 
 #include "platform/terminal/passthrough.h"
 
-// A line said when the program ends (SayAtTheEnd), where its check, if any, says then that it still
-// holds.
-struct EndLine {
-    std::string line;
-    bool (*stillSo)() = nullptr;
-};
-
 struct TerminalState {
     bool raw = false;
     bool alternate = false;
@@ -21,7 +14,7 @@ struct TerminalState {
     Passthrough stringWrapping = Passthrough::None;
     std::string outsideRestore;
     std::string outsideResume;
-    std::vector<EndLine> endLines;
+    std::vector<std::string> endLines;  // said when the program ends (SayAtTheEnd)
     bool outputBroken = false;
     int outputIsTerminal = -1;  // -1 not yet asked
     int inputIsTerminal = -1;

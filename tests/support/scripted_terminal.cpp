@@ -60,8 +60,8 @@ int ScriptedTerminal::Read(char* buffer, int capacity, int timeoutMs) {
     clock += next.delayMs;
     next.delayMs = 0;
     if (next.resize) {
-        resizes.push_back({output.size(), size, next.newSize});
-        size = next.newSize;
+        resizes.push_back({output.size(), window, next.newSize});
+        window = next.newSize;
         resizePending = true;
         input.pop_front();
         return 0;
@@ -73,9 +73,9 @@ int ScriptedTerminal::Read(char* buffer, int capacity, int timeoutMs) {
     return n;
 }
 
-bool ScriptedTerminal::GetTerminalSize(TerminalSize& told) {
+bool ScriptedTerminal::GetWindowSize(WindowSize& size) {
     if (!outputTerminal) return false;
-    told = size;
+    size = window;
     return true;
 }
 

@@ -1,0 +1,71 @@
+// The queries a terminal's answers are recorded for (tests/terminal_answers/), by the names the
+// recorded files use, and the files' escaped text. What krivka asks is among them, with the
+// bytes it sends; the others are what a user's report would want besides.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/escapes.h"
+
+struct TerminalQuery {
+    const char* name;
+    std::string_view bytes;
+};
+
+inline constexpr TerminalQuery terminalQueries[] = {
+    {"device_attributes", deviceAttributesQuery},
+    {"secondary_attributes", "\x1b[>c"},
+    {"version", "\x1b[>q"},  // XTVERSION
+    {"kitty", kittyGraphicsQuery},
+    {"text_area", "\x1b[14t"},
+    {"cell_size", cellSizeQuery},
+    {"sixel_geometry", sixelGeometryQuery},  // XTSMGRAPHICS, the largest picture
+};
+
+// Bytes as one line of a recorded file: ESC as \e, a backslash as \\, other control bytes and
+// bytes above 126 as \xNN.
+inline std::string EscapedText(std::string_view bytes) {
+    static const char hex[] = "0123456789abcdef";
+    std::string text;
+    for (char c : bytes) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\x1b') {
+            text += "\\e";
+        } else if (c == '\\') {
+            text += "\\\\";
+        } else if (u < 0x20 || u > 0x7e) {
+            text += "\\x";
+            text += hex[u >> 4];
+            text += hex[u & 15];
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// The bytes of such a line; false where it holds an escape that EscapedText does not write.
+inline bool UnescapedText(std::string_view text, std::string& bytes) {
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            bytes += text[i];
+            continue;
+        }
+        if (++i == text.size()) return false;
+        if (text[i] == 'e') {
+            bytes += '\x1b';
+        } else if (text[i] == '\\') {
+            bytes += '\\';
+        } else if (text[i] == 'x' && i + 2 < text.size()) {
+            const std::string digits(text.substr(i + 1, 2));
+            if (digits.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+            bytes += static_cast<char>(std::stoi(digits, nullptr, 16));
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
