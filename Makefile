@@ -24,7 +24,7 @@ windows-test: PACKAGE_LISTS += packages/tests.txt packages/windows.txt
 web-test: PACKAGE_LISTS += packages/web.txt
 
 .PHONY: all packages configure build run test terminals-test bench install package clean \
-	windows windows-test windows-package web web-test
+	windows windows-test windows-package web web-test tmux-3.5a
 
 all: build
 
@@ -55,6 +55,11 @@ test: build
 # terminal is installed.
 terminals-test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L terminal
+
+# Debian's tmux 3.5a (bookworm-backports, with Sixel) unpacked into the build tree for the tests
+# that run the program in it beside the system's tmux; nothing is installed into the system.
+tmux-3.5a:
+	tests/support/fetch_tmux.sh $(BUILD)/tmux-3.5a
 
 $(BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BENCH_BUILD) -DKRIVKA_BENCH_LAYOUT=ON -DKRIVKA_TESTS=OFF

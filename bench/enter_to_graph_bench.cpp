@@ -1,5 +1,5 @@
-// From Enter to the first graph on scripted terminals: one that answers the queries at once with
-// Sixel, one that never answers, after the formula took typingMs to type. The time is the work
+// From Enter to the first graph on scripted terminals: one that replies to the probes at once with
+// Sixel, one that never replies, after the formula took typingMs to type. The time is the work
 // done plus the time the program waited (virtual on a scripted terminal), in milliseconds.
 #include <benchmark/benchmark.h>
 
@@ -14,14 +14,14 @@
 
 namespace {
 
-void BM_EnterToGraph(benchmark::State& state, bool answers, int typingMs) {
+void BM_EnterToGraph(benchmark::State& state, bool replying, int typingMs) {
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         ScriptedTerminal terminal;
         Clock::time_point shownReal{};
         long long shownVirtual = -1;
         terminal.responder = [&](const std::string& written, ScriptedTerminal& t) {
-            if (answers && written.find("\x1b[c") != std::string::npos)
+            if (replying && written.find("\x1b[c") != std::string::npos)
                 t.input.push_front({"\x1b[?63;1;2;4c", 0});
             // The graph screen's first picture begins by blackening the screen.
             if (shownVirtual < 0 && written.find("\x1b[0;40m\x1b[H\x1b[2J") != std::string::npos) {
@@ -29,7 +29,7 @@ void BM_EnterToGraph(benchmark::State& state, bool answers, int typingMs) {
                 shownVirtual = t.clock;
             }
         };
-        terminal.endWhenEmpty = answers;
+        terminal.endWhenEmpty = replying;
         ScriptedTerminalScope scope(terminal);
         StartDisplayProbe();  // as the program does before the intro screen
         terminal.Type("sin(x)", typingMs);

@@ -21,39 +21,39 @@ namespace {
 // The graph of sin(x) at the starting zoom, as krivka draws it.
 const Framebuffer plotScreen = DrawGraph("sin(x)", 16).pixels;
 
-struct Window {
+struct Terminal {
     const char* name;
-    WindowSize size;
+    TerminalSize size;
     int cellWidth;
     int cellHeight;
 };
 
-// No window gives factor 1; 200x60 cells of 10x20 give kitty factor 2 (Sixel stays at
+// No terminal gives factor 1; 200x60 cells of 10x20 give kitty factor 2 (Sixel stays at
 // factor 1 there, under xterm's 1000x1000) and 260x98 factor 4; 80x24 cells of 6x13 reduce to
 // 399x299.
-const Window windows[] = {
+const Terminal terminals[] = {
     {"factor1", {}, 10, 20},
     {"factor2", {200, 60, 2000, 1200}, 10, 20},
     {"xterm80x24", {80, 24, 484, 316}, 6, 13},
     {"factor4", {260, 98, 2600, 1960}, 10, 20},
 };
 
-void BM_SixelPicture(benchmark::State& state, const Window& window) {
+void BM_SixelPicture(benchmark::State& state, const Terminal& terminal) {
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string picture = SixelPicture(plotScreen, window.size, window.cellWidth,
-                                           window.cellHeight, sixelMaxSide);
+        std::string picture = SixelPicture(plotScreen, terminal.size, terminal.cellWidth,
+                                           terminal.cellHeight, sixelMaxSide);
         bytes = picture.size();
         benchmark::DoNotOptimize(picture.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void BM_KittyPicture(benchmark::State& state, const Window& window) {
+void BM_KittyPicture(benchmark::State& state, const Terminal& terminal) {
     size_t bytes = 0;
     for (auto _ : state) {
         std::string picture =
-            KittyPicture(plotScreen, window.size, window.cellWidth, window.cellHeight);
+            KittyPicture(plotScreen, terminal.size, terminal.cellWidth, terminal.cellHeight);
         bytes = picture.size();
         benchmark::DoNotOptimize(picture.data());
     }
@@ -117,12 +117,12 @@ BENCHMARK(BM_LibsixelEncode)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 #endif
 
-BENCHMARK_CAPTURE(BM_SixelPicture, factor1, windows[0])->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_SixelPicture, xterm80x24, windows[2])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SixelPicture, factor1, terminals[0])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SixelPicture, xterm80x24, terminals[2])->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeSixel)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_KittyPicture, factor1, windows[0])->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_KittyPicture, factor2, windows[1])->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_KittyPicture, factor4, windows[3])->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_KittyPicture, xterm80x24, windows[2])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KittyPicture, factor1, terminals[0])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KittyPicture, factor2, terminals[1])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KittyPicture, factor4, terminals[3])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KittyPicture, xterm80x24, terminals[2])->Unit(benchmark::kMicrosecond);
 
 }  // namespace

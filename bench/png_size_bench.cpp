@@ -46,8 +46,8 @@ std::string PngOf(const std::string& picture) {
     return png;
 }
 
-// Windows of 10x20 cells that give factors 1, 2 and 4: 640x480, 1280x960 and 2560x1920.
-WindowSize WindowForFactor(int factor) {
+// Terminals of 10x20 cells that give factors 1, 2 and 4: 640x480, 1280x960 and 2560x1920.
+TerminalSize TerminalForFactor(int factor) {
     if (factor == 2) return {200, 60, 2000, 1200};
     if (factor == 4) return {260, 98, 2600, 1960};
     return {};
@@ -74,10 +74,10 @@ size_t OptipngBytes(const std::string& png, double& seconds) {
 
 void BM_KittyPng(benchmark::State& state, const char* text, int atZoom, int factor) {
     const Framebuffer screen = DrawGraph(text, static_cast<int16_t>(atZoom)).pixels;
-    const WindowSize window = WindowForFactor(factor);
+    const TerminalSize terminal = TerminalForFactor(factor);
     std::string picture;
     for (auto _ : state) {
-        picture = KittyPicture(screen, window, 10, 20);
+        picture = KittyPicture(screen, terminal, 10, 20);
         benchmark::DoNotOptimize(picture.data());
     }
     const std::string png = PngOf(picture);

@@ -18,7 +18,7 @@ constexpr const char* usage =
     "for a key, and a line z takes the scale from the line after it.\n"
     "\n"
     "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|window|auto chooses how the graph is\n"
-    "shown; auto, the default, asks the terminal. window shows each graph in a\n"
+    "shown; auto, the default, probes the terminal. window shows each graph in a\n"
     "window of its own (on Linux and the like it needs SDL2 and a display server).\n"
     "NO_COLOR=1 leaves out the colours.\n"
     "\n"

@@ -11,7 +11,7 @@ void RunDialogue() {
     ReadDisplaySetting();
     zoom = 16;
     quitRequested = false;
-    // The terminal answers what it can show while the first formula is typed, so the first
+    // The terminal replies to the probe while the first formula is typed, so the first
     // graph need not wait for it.
     StartDisplayProbe();
     for (;;) {

@@ -70,7 +70,7 @@ void ShowHelp() {
     const std::string name = OpenHelp(help);
     int columns = 0;
     int rows = 0;
-    TextWindowSize(columns, rows);
+    TextScreenSize(columns, rows);
     int rowsLeft = rows - firstHelpRow + 1;
     int ioResult = 0;
     char line[textLineLength + 1];

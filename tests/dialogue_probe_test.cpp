@@ -1,5 +1,5 @@
-// The whole program asks the terminal what it can show before the intro screen and takes the
-// answers in while the first formula is typed.
+// The whole program probes the terminal for what it can show before the intro screen and takes the
+// replies in while the first formula is typed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,13 +9,13 @@
 
 namespace {
 
-const char* const queries = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[?2;4;0S\x1b[c";
+const char* const probes = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[?2;4;0S\x1b[c";
 
 class DialogueProbe : public ProgramFixture {
   protected:
     DialogueProbe() { terminal.environment.erase("KRIVKA_DISPLAY"); }
 
-    // The terminal answers the queries with reply, delayMs later, or never (empty); the virtual
+    // The terminal replies to the probes with reply, delayMs later, or never (empty); the virtual
     // time when a write first held marker is kept.
     void Terminal(const std::string& reply, int delayMs, const std::string& marker) {
         terminal.responder = [this, reply, delayMs, marker](const std::string& written,
@@ -29,17 +29,17 @@ class DialogueProbe : public ProgramFixture {
     long long shownAt = -1;
 };
 
-TEST_F(DialogueProbe, AnsweringTerminalIsAskedBeforeTheIntroAndShowsTheFirstGraphAtOnce) {
+TEST_F(DialogueProbe, ReplyingTerminalIsProbedBeforeTheIntroAndShowsTheFirstGraphAtOnce) {
     Terminal("\x1b[?63;1;2;4c", 200, "\x1bP0;0;0q");
-    Type("sin", 100);  // after the answer, at 200 ms
+    Type("sin", 100);  // after the reply, at 200 ms
     Type("(x)\r", 500);
     Type(" ", 3000);
     Type("\r");
     EXPECT_EQ(Run(), 0);
-    // The queries come first, and the intro's clearing after them.
-    EXPECT_EQ(output.rfind(queries, 0), 0u);
+    // The probes come first, and the intro's clearing after them.
+    EXPECT_EQ(output.rfind(probes, 0), 0u);
     EXPECT_EQ(Count("\x1b[c"), 1);
-    EXPECT_LT(output.find(queries), output.find("\x1b[H\x1b[2J"));
+    EXPECT_LT(output.find(probes), output.find("\x1b[H\x1b[2J"));
     EXPECT_EQ(shownAt, 800);  // a Sixel picture as Enter came, without waiting
     const VtScreen prompt = PromptScreens().front();
     EXPECT_FALSE(prompt.OnAlternateScreen());
@@ -53,7 +53,7 @@ TEST_F(DialogueProbe, SilentTerminalShowsTheFirstGraphWhenTypingTookLongerThanTh
     Type(" ", 100);
     Type("\r");
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(output.rfind(queries, 0), 0u);
+    EXPECT_EQ(output.rfind(probes, 0), 0u);
     EXPECT_EQ(shownAt, 1500);  // braille, with nothing left to wait for
     EXPECT_EQ(ScreenBefore("\x1b[?1049h", 1).Row(5), "f(x):=sin(x)");
 }
@@ -68,8 +68,8 @@ TEST_F(DialogueProbe, SilentTerminalQuicklyTypedWaitsForTheRestOfTheSecond) {
     EXPECT_EQ(shownAt, 1000);
 }
 
-// Every answer the queries get, the device attributes last.
-const char* const answers = "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4c";
+// Every reply the probes get, the device attributes last.
+const char* const replies = "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4c";
 
 // What the terminal still holds for whoever reads it next: the shell, after the end.
 std::string LeftInTheInput(const ScriptedTerminal& terminal) {
@@ -81,7 +81,7 @@ std::string LeftInTheInput(const ScriptedTerminal& terminal) {
 struct OwedCase {
     const char* name;
     bool withoutHelp;
-    std::vector<std::string> typed;  // at once, before the answers
+    std::vector<std::string> typed;  // at once, before the replies
     int exitCode;
 };
 
@@ -89,15 +89,15 @@ void PrintTo(const OwedCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class DialogueOwedAnswers : public DialogueProbe, public testing::WithParamInterface<OwedCase> {};
+class DialogueOwedReplies : public DialogueProbe, public testing::WithParamInterface<OwedCase> {};
 
-// A terminal that answers in 0.3 s, as over ssh, and the user who typed a command for the shell
-// right after: the program ends before the answers come, takes them in on its way out and leaves
+// A terminal that replies in 0.3 s, as over ssh, and the user who typed a command for the shell
+// right after: the program ends before the replies come, takes them in on its way out and leaves
 // the command where the shell reads it.
-TEST_P(DialogueOwedAnswers, AreTakenInOnTheWayOutAndWhatFollowsIsLeft) {
+TEST_P(DialogueOwedReplies, AreTakenInOnTheWayOutAndWhatFollowsIsLeft) {
     if (GetParam().withoutHelp) RemoveHelp();
     for (const std::string& bytes : GetParam().typed) Type(bytes);
-    Type(std::string(answers) + "ls\r", 300);
+    Type(std::string(replies) + "ls\r", 300);
     EXPECT_EQ(Run(), GetParam().exitCode);
     EXPECT_EQ(LeftInTheInput(terminal), "ls\r");
     EXPECT_EQ(terminal.clock, 300);
@@ -107,13 +107,13 @@ TEST_P(DialogueOwedAnswers, AreTakenInOnTheWayOutAndWhatFollowsIsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Dialogue, DialogueOwedAnswers,
+    Dialogue, DialogueOwedReplies,
     testing::Values(OwedCase{"enter_alone", false, {"\r"}, 0},
                     OwedCase{"help_missing", true, {}, 2},
                     OwedCase{"formula_error", false, {"x)\r"}, 0},
                     OwedCase{"enter_alone_after_the_zoom", false, {"z\r", "5\r", "\r"}, 0},
-                    // The first bytes of the answers came with the Enter.
-                    OwedCase{"answers_begun", false, {"\r\x1b_Gi=31;O"}, 0}),
+                    // The first bytes of the replies came with the Enter.
+                    OwedCase{"replies_begun", false, {"\r\x1b_Gi=31;O"}, 0}),
     [](const testing::TestParamInfo<OwedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogueProbe, OnTheWayOutASilentTerminalIsWaitedForOnlyAsLongAsTheProbeWaits) {
@@ -123,9 +123,9 @@ TEST_F(DialogueProbe, OnTheWayOutASilentTerminalIsWaitedForOnlyAsLongAsTheProbeW
     EXPECT_EQ(terminal.clock, 1000);
 }
 
-TEST_F(DialogueProbe, AnswersTakenInBeforeTheEndAreNotWaitedForAgain) {
+TEST_F(DialogueProbe, RepliesTakenInBeforeTheEndAreNotWaitedForAgain) {
     terminal.endWhenEmpty = false;
-    Type(answers, 100);
+    Type(replies, 100);
     Type("\r", 200);
     Type("ls\r", 5000);
     EXPECT_EQ(Run(), 0);
@@ -135,9 +135,9 @@ TEST_F(DialogueProbe, AnswersTakenInBeforeTheEndAreNotWaitedForAgain) {
 
 // Once the device attributes have come nothing more is owed: an Escape waits only the usual
 // moment for what may follow it, and a key typed after that is a key of its own.
-TEST_F(DialogueProbe, AfterTheAnswersAnEscapeWaitsNoLongerForAReply) {
+TEST_F(DialogueProbe, AfterTheRepliesAnEscapeWaitsNoLongerForAnother) {
     Terminal("\x1b[?63;1;2;4c", 50, "\x1b[?1049h");
-    Type("\x1b", 200);  // after the answer
+    Type("\x1b", 200);  // after the reply
     Type("x", 300);     // while the terminal still owed replies, Alt and x
     Type("\r", 100);
     Type(" ", 100);
@@ -146,9 +146,9 @@ TEST_F(DialogueProbe, AfterTheAnswersAnEscapeWaitsNoLongerForAReply) {
     EXPECT_EQ(ScreenBefore("\x1b[?1049h", 1).Row(5), "f(x):=x");
 }
 
-// A terminal whose answers may not come while the user types (the Windows console) is asked only
-// when the first graph is opened, on the graph's screen, and the graph waits for the answer.
-TEST_F(DialogueProbe, TerminalWithoutRepliesWhileTypingIsAskedAtTheFirstGraph) {
+// A terminal whose replies may not come while the user types (the Windows console) is probed only
+// when the first graph is opened, on the graph's screen, and the graph waits for the reply.
+TEST_F(DialogueProbe, TerminalWithoutRepliesWhileTypingIsProbedAtTheFirstGraph) {
     terminal.repliesWhileTyping = false;
     Terminal("\x1b[?63;1;2;4c", 200, "\x1bP0;0;0q");
     Type("sin(x)\r", 100);
@@ -156,14 +156,14 @@ TEST_F(DialogueProbe, TerminalWithoutRepliesWhileTypingIsAskedAtTheFirstGraph) {
     Type("\r");
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Count("\x1b[c"), 1);
-    EXPECT_GT(output.find(queries), output.find("f(x):="));
-    EXPECT_GT(output.find(queries), output.find("\x1b[?1049h"));
-    EXPECT_EQ(shownAt, 300);  // Sixel, once the answer came, 200 ms after the queries
+    EXPECT_GT(output.find(probes), output.find("f(x):="));
+    EXPECT_GT(output.find(probes), output.find("\x1b[?1049h"));
+    EXPECT_EQ(shownAt, 300);  // Sixel, once the reply came, 200 ms after the probes
 }
 
-// Without job control there is no background to stay quiet in: the terminal is asked whatever
+// Without job control there is no background to stay quiet in: the terminal is probed whatever
 // the process group says.
-TEST_F(DialogueProbe, TerminalWithoutJobControlIsAskedWithoutLookingAtTheForeground) {
+TEST_F(DialogueProbe, TerminalWithoutJobControlIsProbedWithoutLookingAtTheForeground) {
     terminal.jobControl = false;
     terminal.foreground = false;
     Terminal("\x1b[?63;1;2;4c", 200, "\x1bP0;0;0q");
@@ -171,8 +171,8 @@ TEST_F(DialogueProbe, TerminalWithoutJobControlIsAskedWithoutLookingAtTheForegro
     Type(" ", 3000);
     Type("\r");
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(output.rfind(queries, 0), 0u);
-    EXPECT_EQ(shownAt, 500);  // Sixel as Enter came, 300 ms after the answer
+    EXPECT_EQ(output.rfind(probes, 0), 0u);
+    EXPECT_EQ(shownAt, 500);  // Sixel as Enter came, 300 ms after the reply
 }
 
 }  // namespace

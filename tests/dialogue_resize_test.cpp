@@ -14,21 +14,21 @@ namespace {
 // Typed bytes, or (bytes empty) the window taking a new size; each after delayMs.
 struct Step {
     std::string bytes;
-    WindowSize size;
+    TerminalSize size;
     int delayMs = 0;
 };
 
 Step Typed(const std::string& bytes, int delayMs = 0) {
-    return Step{bytes, WindowSize{}, delayMs};
+    return Step{bytes, TerminalSize{}, delayMs};
 }
 
 Step Resized(int columns, int rows, int delayMs = 0) {
-    return Step{"", WindowSize{columns, rows, 0, 0}, delayMs};
+    return Step{"", TerminalSize{columns, rows, 0, 0}, delayMs};
 }
 
 struct ResizeCase {
     const char* name;
-    WindowSize start;
+    TerminalSize start;
     std::vector<Step> steps;  // typing and resizes
     const char* promptRow;    // the cursor's row at the end
 };
@@ -41,11 +41,11 @@ class DialogueResize : public ProgramFixture {
   protected:
     // Runs the steps from a start at the given size up to where the program waits for a key
     // that does not come, and returns the screen then.
-    VtScreen ScreenAfter(WindowSize start, const std::vector<Step>& steps) {
+    VtScreen ScreenAfter(TerminalSize start, const std::vector<Step>& steps) {
         terminal = ScriptedTerminal{};
         terminal.environment["KRIVKA_DISPLAY"] = "braille";
         terminal.endWhenEmpty = false;
-        terminal.window = start;
+        terminal.size = start;
         for (const Step& step : steps) {
             if (step.bytes.empty()) {
                 terminal.Resize(step.size, step.delayMs);
@@ -59,7 +59,7 @@ class DialogueResize : public ProgramFixture {
 
     // The same keys typed after a start at the size the steps end at, without a resize.
     VtScreen ScreenOfAStartAtTheEnd(const std::vector<Step>& steps) {
-        WindowSize size = terminal.window;
+        TerminalSize size = terminal.size;
         std::string typed;
         for (const Step& step : steps) typed += step.bytes;
         return ScreenAfter(size, {Typed(typed)});
@@ -85,52 +85,52 @@ TEST_P(DialogueResizeCase, DrawsTheScreenAsAStartAtTheNewSize) {
     const ResizeCase& c = GetParam();
     const VtScreen shown = ScreenAfter(c.start, c.steps);
     ASSERT_FALSE(terminal.resizes.empty());
-    const WindowSize end = terminal.window;
+    const TerminalSize end = terminal.size;
     const VtScreen expected = ScreenOfAStartAtTheEnd(c.steps);
     EXPECT_EQ(shown.Row(shown.CursorRow()), c.promptRow) << shown.Dump();
     ExpectSameScreens(shown, expected, end.rows);
 }
 
-const WindowSize window80x25{80, 25, 0, 0};
+const TerminalSize terminal80x25{80, 25, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogue, DialogueResizeCase,
     testing::Values(
         // The issue's own: 80 to 50 columns after sin, then (x)*x.
         ResizeCase{"narrower_while_typing",
-                   window80x25,
+                   terminal80x25,
                    {Typed("sin"), Resized(50, 25, 200), Typed("(x)*x", 300)},
                    "f(x):=sin(x)*x"},
         // Typed on before the size has held: the line is drawn with the screen.
         ResizeCase{"typed_before_the_size_held",
-                   window80x25,
+                   terminal80x25,
                    {Typed("sin"), Resized(50, 25, 200), Typed("(x)*x", 10)},
                    "f(x):=sin(x)*x"},
         ResizeCase{"wider_and_taller",
-                   window80x25,
+                   terminal80x25,
                    {Typed("co"), Resized(120, 40, 100), Typed("s(x)", 300)},
                    "f(x):=cos(x)"},
-        ResizeCase{"lower", window80x25, {Typed("x^2"), Resized(80, 14, 100)}, "f(x):=x^2"},
+        ResizeCase{"lower", terminal80x25, {Typed("x^2"), Resized(80, 14, 100)}, "f(x):=x^2"},
         // The line being typed wraps at the new width.
         ResizeCase{"line_wraps_at_the_new_width",
-                   window80x25,
+                   terminal80x25,
                    {Typed("x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x"), Resized(30, 20, 100)},
                    "x*x*x*x*x*x*x*x*x"},
         // The zoom prompt: the line z taken and the zoom's lines after it, and the skipped
         // empty line.
         ResizeCase{"zoom_prompt",
-                   window80x25,
+                   terminal80x25,
                    {Typed("z\r"), Typed("\r"), Typed("1"), Resized(40, 20, 100), Typed("2", 300)},
                    "12"},
         // After a graph the intro is drawn afresh, and it is that screen that is drawn again.
         ResizeCase{"after_a_graph",
-                   window80x25,
+                   terminal80x25,
                    {Typed("sin(x)\r"), Typed("q", 100), Typed("ta"), Resized(50, 25, 100),
                     Typed("n(x)", 300)},
                    "f(x):=tan(x)"},
         // Smaller, and back before it held: the screen at the size it ends at.
         ResizeCase{"there_and_back",
-                   window80x25,
+                   terminal80x25,
                    {Typed("sin"), Resized(50, 25, 20), Resized(80, 25, 20)},
                    "f(x):=sin"}),
     [](const testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
@@ -142,7 +142,7 @@ TEST_F(DialogueResize, DrawsOnceWhenTheSizeHolds) {
     steps.push_back(Typed("(x)", 20));
     steps.push_back(Resized(48, 25, 16));
     steps.push_back(Typed("*x", 400));
-    const VtScreen shown = ScreenAfter(window80x25, steps);
+    const VtScreen shown = ScreenAfter(terminal80x25, steps);
     EXPECT_EQ(Count(titleLine), 2);  // at the start, and once the size held
     const size_t drawnAgain = output.rfind(titleLine);
     EXPECT_GT(drawnAgain, terminal.resizes.back().at);
@@ -152,14 +152,14 @@ TEST_F(DialogueResize, DrawsOnceWhenTheSizeHolds) {
 
 // The drawing waits for the size to hold, and for nothing else: no key is needed.
 TEST_F(DialogueResize, DrawsWithoutAKey) {
-    const VtScreen shown = ScreenAfter(window80x25, {Typed("sin"), Resized(50, 25, 100)});
+    const VtScreen shown = ScreenAfter(terminal80x25, {Typed("sin"), Resized(50, 25, 100)});
     EXPECT_EQ(Count(titleLine), 2);
     EXPECT_EQ(shown.Row(shown.CursorRow()), "f(x):=sin") << shown.Dump();
 }
 
 // While the graph is shown, a change of the size shows it again at once at the new size.
 TEST_F(DialogueResize, ShowsTheGraphAgainAtTheNewSize) {
-    ScreenAfter(window80x25,
+    ScreenAfter(terminal80x25,
                 {Typed("sin(x)\r"), Resized(120, 40, 100), Typed("q", 200), Typed("\r")});
     ASSERT_EQ(terminal.resizes.size(), 1u);
     const size_t left = output.find("\x1b[?1049l", terminal.resizes[0].at);
@@ -181,7 +181,7 @@ TEST_F(DialogueResize, LeavesATerminalWithoutEscapesAlone) {
     terminal.environment["TERM"] = "dumb";
     terminal.endWhenEmpty = false;
     Type("sin");
-    terminal.Resize(WindowSize{50, 25, 0, 0}, 100);
+    terminal.Resize(TerminalSize{50, 25, 0, 0}, 100);
     Type("(x)\r", 300);
     Type("\r");
     EXPECT_EQ(Run(), 0);

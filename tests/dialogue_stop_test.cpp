@@ -12,7 +12,7 @@ namespace {
 
 struct StopCase {
     const char* name;
-    WindowSize window;
+    TerminalSize size;
     std::vector<std::string> before;  // typed before the stop
     std::vector<std::string> after;   // typed after the continue, up to the end
     const char* promptRow;            // the cursor's row when the program stopped
@@ -25,14 +25,14 @@ void PrintTo(const StopCase& c, std::ostream* out) {
 class DialogueStop : public ProgramFixture, public testing::WithParamInterface<StopCase> {
   protected:
     VtScreen ScreenAt(size_t length) const {
-        VtScreen screen(terminal.window.columns, terminal.window.rows);
+        VtScreen screen(terminal.size.columns, terminal.size.rows);
         screen.Feed(output.substr(0, length));
         return screen;
     }
 };
 
 TEST_P(DialogueStop, ShowsTheScreenAgainAsItStood) {
-    terminal.window = GetParam().window;
+    terminal.size = GetParam().size;
     for (const std::string& bytes : GetParam().before) Type(bytes);
     terminal.StopAndContinue();
     for (const std::string& bytes : GetParam().after) Type(bytes);
@@ -42,7 +42,7 @@ TEST_P(DialogueStop, ShowsTheScreenAgainAsItStood) {
     ASSERT_GT(terminal.stops[0].readAgainAt, terminal.stops[0].stoppedAt);
     const VtScreen again = ScreenAt(terminal.stops[0].readAgainAt);
     ASSERT_EQ(stopped.Row(stopped.CursorRow()), GetParam().promptRow) << stopped.Dump();
-    const int rows = GetParam().window.rows;
+    const int rows = GetParam().size.rows;
     EXPECT_EQ(Rows(again, 1, rows), Rows(stopped, 1, rows)) << "stopped:\n"
                                                             << stopped.Dump() << "again:\n"
                                                             << again.Dump();
@@ -55,18 +55,18 @@ TEST_P(DialogueStop, ShowsTheScreenAgainAsItStood) {
     EXPECT_FALSE(again.OnAlternateScreen());
 }
 
-const WindowSize window80x25{80, 25, 0, 0};
-const WindowSize window40x14{40, 14, 0, 0};
+const TerminalSize terminal80x25{80, 25, 0, 0};
+const TerminalSize terminal40x14{40, 14, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogue, DialogueStop,
     testing::Values(
-        StopCase{"formula_prompt", window80x25, {"sin"}, {"\x15\r"}, "f(x):=sin"},
-        StopCase{"zoom_prompt", window80x25, {"zoom\r", "3"}, {"\r", "\r"}, "3"},
-        StopCase{"after_a_graph", window80x25, {"sin(x)\r", "q", "co"}, {"\x15\r"}, "f(x):=co"},
+        StopCase{"formula_prompt", terminal80x25, {"sin"}, {"\x15\r"}, "f(x):=sin"},
+        StopCase{"zoom_prompt", terminal80x25, {"zoom\r", "3"}, {"\r", "\r"}, "3"},
+        StopCase{"after_a_graph", terminal80x25, {"sin(x)\r", "q", "co"}, {"\x15\r"}, "f(x):=co"},
         // The prompt's line wraps, and only the help that fits is shown.
         StopCase{"narrow_window",
-                 window40x14,
+                 terminal40x14,
                  {"x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x*x"},
                  {"\x15\r"},
                  "x*x*x*x"}),

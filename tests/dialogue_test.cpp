@@ -292,7 +292,7 @@ TEST_F(DialogueTest, ZoomStaysAfterItsGraph) {
 }
 
 TEST_F(DialogueTest, GraphicsFailureWaitsForEnterAndEnds) {
-    terminal.window = WindowSize{15, 8, 0, 0};
+    terminal.size = TerminalSize{15, 8, 0, 0};
     Type("sin(x)\r");
     Type("abc\r");
     Type("cos(x)\r");
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct EndCase {
     const char* name;
     bool inputTerminal;
-    WindowSize window;
+    TerminalSize size;
     std::vector<std::string> typed;
     int prompts;
 };
@@ -373,7 +373,7 @@ class DialogueEndOfInput : public ProgramFixture, public testing::WithParamInter
 
 TEST_P(DialogueEndOfInput, QuitsWithTheTerminalRestored) {
     terminal.inputTerminal = GetParam().inputTerminal;
-    terminal.window = GetParam().window;
+    terminal.size = GetParam().size;
     for (const std::string& bytes : GetParam().typed) Type(bytes);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Count(formulaPrompt), GetParam().prompts);
@@ -385,28 +385,28 @@ TEST_P(DialogueEndOfInput, QuitsWithTheTerminalRestored) {
     EXPECT_TRUE(output.ends_with("\x1b[0m\x1b[?25h\x1b[J")) << "colours not reset at the end";
 }
 
-const WindowSize window80x25{80, 25, 0, 0};
-const WindowSize window15x8{15, 8, 0, 0};
+const TerminalSize terminal80x25{80, 25, 0, 0};
+const TerminalSize terminal15x8{15, 8, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogue, DialogueEndOfInput,
-    testing::Values(EndCase{"at_the_prompt", true, window80x25, {}, 1},
-                    EndCase{"after_typing", true, window80x25, {"sin"}, 1},
-                    EndCase{"at_the_zoom_prompt", true, window80x25, {"z\r"}, 2},
-                    EndCase{"within_the_zoom_entry", true, window80x25, {"z\r", "\r  5"}, 2},
-                    EndCase{"while_the_graph_shows", true, window80x25, {"sin(x)\r"}, 2},
-                    EndCase{
-                        "after_an_escape_on_the_graph", true, window80x25, {"sin(x)\r", "\x1b"}, 2},
-                    EndCase{"after_the_graphics_failure", true, window15x8, {"sin(x)\r"}, 1},
-                    EndCase{"file_at_the_prompt", false, window80x25, {}, 1},
-                    EndCase{"file_last_line_without_its_end", false, window80x25, {"sin(x)"}, 2},
-                    EndCase{"file_at_the_zoom_prompt", false, window80x25, {"z\n"}, 2},
-                    EndCase{"file_while_the_graph_shows", false, window80x25, {"sin(x)\n"}, 2}),
+    testing::Values(
+        EndCase{"at_the_prompt", true, terminal80x25, {}, 1},
+        EndCase{"after_typing", true, terminal80x25, {"sin"}, 1},
+        EndCase{"at_the_zoom_prompt", true, terminal80x25, {"z\r"}, 2},
+        EndCase{"within_the_zoom_entry", true, terminal80x25, {"z\r", "\r  5"}, 2},
+        EndCase{"while_the_graph_shows", true, terminal80x25, {"sin(x)\r"}, 2},
+        EndCase{"after_an_escape_on_the_graph", true, terminal80x25, {"sin(x)\r", "\x1b"}, 2},
+        EndCase{"after_the_graphics_failure", true, terminal15x8, {"sin(x)\r"}, 1},
+        EndCase{"file_at_the_prompt", false, terminal80x25, {}, 1},
+        EndCase{"file_last_line_without_its_end", false, terminal80x25, {"sin(x)"}, 2},
+        EndCase{"file_at_the_zoom_prompt", false, terminal80x25, {"z\n"}, 2},
+        EndCase{"file_while_the_graph_shows", false, terminal80x25, {"sin(x)\n"}, 2}),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 struct WayOutCase {
     const char* name;
-    WindowSize window;
+    TerminalSize size;
     bool withoutHelp;
     std::vector<std::string> typed;
     int exitCode;
@@ -422,7 +422,7 @@ class DialogueWayOut : public ProgramFixture, public testing::WithParamInterface
 // The shell writes its prompt where the program left the cursor: on a clean row just below the
 // last line the program wrote, in its own colours, with nothing of the intro below it.
 TEST_P(DialogueWayOut, LeavesACleanAreaBelowTheLastLine) {
-    terminal.window = GetParam().window;
+    terminal.size = GetParam().size;
     if (GetParam().withoutHelp) RemoveHelp();
     for (const std::string& bytes : GetParam().typed) Type(bytes);
     EXPECT_EQ(Run(), GetParam().exitCode);
@@ -432,12 +432,11 @@ TEST_P(DialogueWayOut, LeavesACleanAreaBelowTheLastLine) {
     const int shell = screen.CursorRow();
     EXPECT_EQ(screen.Row(shell), "$") << screen.Dump();
     EXPECT_EQ(screen.ColorAt(1, shell), 0) << "colours left set";
-    for (int row = shell + 1; row <= GetParam().window.rows; ++row)
+    for (int row = shell + 1; row <= GetParam().size.rows; ++row)
         EXPECT_EQ(screen.Row(row), "") << "row " << row << " left over:\n" << screen.Dump();
     std::vector<std::string> lastRows = GetParam().lastRows;
     // The line of a missing help.txt goes on with the folders looked in, which vary.
-    if (GetParam().withoutHelp)
-        lastRows = WrappedRows(MissingHelpLine(), GetParam().window.columns);
+    if (GetParam().withoutHelp) lastRows = WrappedRows(MissingHelpLine(), GetParam().size.columns);
     ASSERT_EQ(lastRows.front().rfind(GetParam().lastRows.front(), 0), 0u);
     const int count = static_cast<int>(lastRows.size());
     ASSERT_GT(shell, count) << screen.Dump();
@@ -447,29 +446,30 @@ TEST_P(DialogueWayOut, LeavesACleanAreaBelowTheLastLine) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogue, DialogueWayOut,
     testing::Values(
-        WayOutCase{"empty_line", window80x25, false, {"\r"}, 0, {askFormula, howToQuit, "f(x):="}},
-        WayOutCase{"end_of_input_at_the_prompt", window80x25, false, {"si"}, 0, {"f(x):=si"}},
+        WayOutCase{
+            "empty_line", terminal80x25, false, {"\r"}, 0, {askFormula, howToQuit, "f(x):="}},
+        WayOutCase{"end_of_input_at_the_prompt", terminal80x25, false, {"si"}, 0, {"f(x):=si"}},
         // The graph closes at the end of input, and the next prompt meets it again.
         WayOutCase{"end_of_input_on_the_graph",
-                   window80x25,
+                   terminal80x25,
                    false,
                    {"sin(x)\r"},
                    0,
                    {askFormula, howToQuit, "f(x):="}},
         WayOutCase{"formula_error",
-                   window80x25,
+                   terminal80x25,
                    false,
                    {"x)\r"},
                    0,
                    {"f(x):=x)", "Doslo k chybe: Chyba pri zpracovani zapisu funkce"}},
         WayOutCase{"graphics_failure",
-                   window15x8,
+                   terminal15x8,
                    false,
                    {"sin(x)\r", "\r"},
                    0,
                    {"nicalizovat gra", "ficky engine.", ""}},
         WayOutCase{"help_missing",
-                   window80x25,
+                   terminal80x25,
                    true,
                    {},
                    2,
@@ -635,7 +635,7 @@ TEST_P(DialogueDumbTerminal, ShowsWhatIsTyped) {
     EXPECT_EQ(Count(formulaPrompt + std::string(GetParam().echo) + "\n"), 1);
     const size_t lineEnd = output.find('\n', output.find(formulaPrompt));
     ASSERT_NE(lineEnd, std::string::npos);
-    VtScreen screen(terminal.window.columns, terminal.window.rows);
+    VtScreen screen(terminal.size.columns, terminal.size.rows);
     screen.Feed(output.substr(0, lineEnd));
     EXPECT_EQ(screen.Row(screen.CursorRow()), GetParam().row) << screen.Dump();
 }

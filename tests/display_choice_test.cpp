@@ -12,14 +12,14 @@
 
 namespace {
 
-const char* const kittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+const char* const kittyProbe = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 
 class DisplayChoiceTest : public testing::Test {
   protected:
     DisplayChoiceTest() : scope(terminal) {}
 
-    // The terminal answers the query batch with these chunks, each after delayMs.
-    void Answer(std::vector<std::string> chunks, int delayMs = 0) {
+    // The terminal replies to the probe with these chunks, each after delayMs.
+    void Reply(std::vector<std::string> chunks, int delayMs = 0) {
         terminal.responder = [chunks, delayMs](const std::string& written, ScriptedTerminal& t) {
             if (written.find("\x1b[c") == std::string::npos) return;
             for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk)
@@ -31,50 +31,50 @@ class DisplayChoiceTest : public testing::Test {
     ScriptedTerminalScope scope;
 };
 
-struct AnswerCase {
+struct ReplyCase {
     const char* name;
     std::vector<std::string> replies;
     DisplayKind kind;
 };
 
-class TerminalAnswers : public DisplayChoiceTest, public testing::WithParamInterface<AnswerCase> {};
+class TerminalReplies : public DisplayChoiceTest, public testing::WithParamInterface<ReplyCase> {};
 
-TEST_P(TerminalAnswers, PickTheDisplay) {
-    Answer(GetParam().replies);
+TEST_P(TerminalReplies, PickTheDisplay) {
+    Reply(GetParam().replies);
     EXPECT_EQ(ChooseDisplay().kind, GetParam().kind);
     // The batch went out once, after the switch to the alternate screen, device attributes last.
     size_t alternate = terminal.output.find("\x1b[?1049h");
-    size_t batch = terminal.output.find(std::string(kittyQuery) + "\x1b[16t\x1b[?2;4;0S\x1b[c");
+    size_t batch = terminal.output.find(std::string(kittyProbe) + "\x1b[16t\x1b[?2;4;0S\x1b[c");
     ASSERT_NE(batch, std::string::npos);
     EXPECT_LT(alternate, batch);
     EXPECT_EQ(ChooseDisplay().kind, GetParam().kind);
     EXPECT_EQ(terminal.output.find("\x1b[c", batch + 1),
-              batch + std::string(kittyQuery).size() + 14);
-    EXPECT_LT(terminal.clock, 1000);  // no waiting where the terminal answers
+              batch + std::string(kittyProbe).size() + 14);
+    EXPECT_LT(terminal.clock, 1000);  // no waiting where the terminal replies
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Terminals, TerminalAnswers,
+    Terminals, TerminalReplies,
     testing::Values(
-        AnswerCase{
+        ReplyCase{
             "kitty", {"\x1b_Gi=31;OK\x1b\\", "\x1b[6;20;9t", "\x1b[?62;c"}, DisplayKind::Kitty},
-        AnswerCase{"xterm_vt340", {"\x1b[?63;1;2;4;6;9;15;16;22;28c"}, DisplayKind::Sixel},
-        AnswerCase{"xterm_vt420", {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"}, DisplayKind::Braille},
-        AnswerCase{"tmux", {"\x1b[?1;2c"}, DisplayKind::Braille},
-        AnswerCase{"latin2_is_not_sixel", {"\x1b[?62;42c"}, DisplayKind::Braille},
-        AnswerCase{"kitty_error_reply",
-                   {"\x1b_Gi=31;ENOTSUPPORTED\x1b\\", "\x1b[?62;c"},
-                   DisplayKind::Braille},
-        AnswerCase{"kitty_reply_after_attributes",
-                   {"\x1b[?62;c", "\x1b_Gi=31;OK\x1b\\"},
-                   DisplayKind::Braille}),
-    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+        ReplyCase{"xterm_vt340", {"\x1b[?63;1;2;4;6;9;15;16;22;28c"}, DisplayKind::Sixel},
+        ReplyCase{"xterm_vt420", {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"}, DisplayKind::Braille},
+        ReplyCase{"tmux", {"\x1b[?1;2c"}, DisplayKind::Braille},
+        ReplyCase{"latin2_is_not_sixel", {"\x1b[?62;42c"}, DisplayKind::Braille},
+        ReplyCase{"kitty_error_reply",
+                  {"\x1b_Gi=31;ENOTSUPPORTED\x1b\\", "\x1b[?62;c"},
+                  DisplayKind::Braille},
+        ReplyCase{"kitty_reply_after_attributes",
+                  {"\x1b[?62;c", "\x1b_Gi=31;OK\x1b\\"},
+                  DisplayKind::Braille}),
+    [](const testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayChoiceTest, RepliesSplitByteByByteAreRecognised) {
     std::string replies = "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c";
     std::vector<std::string> bytes;
     for (char c : replies) bytes.push_back(std::string(1, c));
-    Answer(bytes, 30);  // each byte 30 ms after the one before
+    Reply(bytes, 30);  // each byte 30 ms after the one before
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Kitty);
 }
 
@@ -88,7 +88,7 @@ TEST_F(DisplayChoiceTest, SilentTerminalGetsBrailleAfterOneSecond) {
 TEST_F(DisplayChoiceTest, LateReplyNeverReachesTheFormulaPrompt) {
     terminal.endWhenEmpty = false;
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
-    // The answers come long after the wait, split, with typing around them.
+    // The replies come long after the wait, split, with typing around them.
     terminal.Type("si");
     terminal.Type("\x1b", 400);
     terminal.Type("_Gi=31;OK\x1b", 300);
@@ -101,9 +101,9 @@ TEST_F(DisplayChoiceTest, LateReplyNeverReachesTheFormulaPrompt) {
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
 }
 
-TEST_F(DisplayChoiceTest, KeysTypedDuringTheQueryAreKept) {
+TEST_F(DisplayChoiceTest, KeysTypedDuringTheProbeAreKept) {
     terminal.Type("x");
-    Answer({"\x1b[?1;2c"});
+    Reply({"\x1b[?1;2c"});
     terminal.Type("+1\r");
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
     char line[81];
@@ -111,13 +111,13 @@ TEST_F(DisplayChoiceTest, KeysTypedDuringTheQueryAreKept) {
     EXPECT_STREQ(line, "x+1");
 }
 
-// --- The probe sent at the start, answered while the user types -----------------------------
+// --- The probe sent at the start, replied to while the user types --------------------------
 
-TEST_F(DisplayChoiceTest, AnAnswerWhileTheFormulaIsTypedSparesTheWait) {
-    Answer({"\x1b[?63;1;2;4c"}, 300);  // the answer comes amid the typing
+TEST_F(DisplayChoiceTest, AReplyWhileTheFormulaIsTypedSparesTheWait) {
+    Reply({"\x1b[?63;1;2;4c"}, 300);  // the reply comes amid the typing
     StartDisplayProbe();
-    // The queries went out at once, before anything else, and nothing waits for them.
-    EXPECT_EQ(terminal.output.rfind(std::string(kittyQuery) + "\x1b[16t\x1b[?2;4;0S\x1b[c", 0), 0u);
+    // The probes went out at once, before anything else, and nothing waits for them.
+    EXPECT_EQ(terminal.output.rfind(std::string(kittyProbe) + "\x1b[16t\x1b[?2;4;0S\x1b[c", 0), 0u);
     EXPECT_EQ(terminal.clock, 0);
     terminal.Type("sin", 100);
     terminal.Type("(x)\r", 400);
@@ -127,12 +127,12 @@ TEST_F(DisplayChoiceTest, AnAnswerWhileTheFormulaIsTypedSparesTheWait) {
     const long long typed = terminal.clock;
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
     EXPECT_EQ(terminal.clock, typed);
-    // Asked once only.
+    // Probed once only.
     EXPECT_EQ(terminal.output.find("\x1b[c", 1), terminal.output.rfind("\x1b[c"));
 }
 
 struct TypingCase {
-    int typingMs;  // from the queries to Enter
+    int typingMs;  // from the probes to Enter
     int waitedMs;  // what the first graph then waits
 };
 
@@ -181,7 +181,7 @@ TEST_F(DisplayChoiceTest, RepliesSplitAcrossTheTypingNeverReachThePrompt) {
     ASSERT_TRUE(ReadLine(line, 80, false));
     EXPECT_STREQ(line, "sin(x)");
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Kitty);
-    const CellSize cell = PictureCellSize(ChooseDisplay(), terminal.window);
+    const CellSize cell = PictureCellSize(ChooseDisplay(), terminal.size);
     EXPECT_EQ(cell.width, 9);
     EXPECT_EQ(cell.height, 20);
 }
@@ -209,14 +209,14 @@ struct QuietCase {
     DisplayKind kind;
 };
 
-class WithoutQuery : public DisplayChoiceTest, public testing::WithParamInterface<QuietCase> {};
+class WithoutProbe : public DisplayChoiceTest, public testing::WithParamInterface<QuietCase> {};
 
-TEST_P(WithoutQuery, DecidesWithoutAskingTheTerminal) {
+TEST_P(WithoutProbe, DecidesWithoutProbingTheTerminal) {
     terminal.environment = GetParam().environment;
     terminal.inputTerminal = GetParam().inputTerminal;
     terminal.outputTerminal = GetParam().outputTerminal;
     terminal.foreground = GetParam().foreground;
-    Answer({"\x1b[?62;4c"});
+    Reply({"\x1b[?62;4c"});
     StartDisplayProbe();
     EXPECT_EQ(terminal.output, "");
     EXPECT_FALSE(terminal.rawMode);
@@ -227,7 +227,7 @@ TEST_P(WithoutQuery, DecidesWithoutAskingTheTerminal) {
 using Env = std::map<std::string, std::string>;
 
 INSTANTIATE_TEST_SUITE_P(
-    Settings, WithoutQuery,
+    Settings, WithoutProbe,
     testing::Values(
         QuietCase{"pipe", Env{{"LANG", "C.UTF-8"}}, true, false, true, DisplayKind::Plain},
         QuietCase{"dumb", Env{{"TERM", "dumb"}}, true, true, true, DisplayKind::Plain},
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SettingCase {
     const char* value;
-    DisplayKind kind;  // in a terminal that answers with Sixel
+    DisplayKind kind;  // in a terminal that replies with Sixel
     bool warned;
 };
 
@@ -256,7 +256,7 @@ class DisplaySetting : public DisplayChoiceTest, public testing::WithParamInterf
 
 TEST_P(DisplaySetting, NamesTheDisplayInAnyCaseOrIsReported) {
     terminal.environment["KRIVKA_DISPLAY"] = GetParam().value;
-    Answer({"\x1b[?62;4c"});
+    Reply({"\x1b[?62;4c"});
     ReadDisplaySetting();
     const std::string warning =
         std::string("krivka: KRIVKA_DISPLAY=") + GetParam().value +
@@ -282,25 +282,25 @@ INSTANTIATE_TEST_SUITE_P(Settings, DisplaySetting,
                                     (*info.param.value != '\0' ? info.param.value : "empty");
                          });
 
-TEST_F(DisplayChoiceTest, AutoAsksTheTerminal) {
+TEST_F(DisplayChoiceTest, AutoProbesTheTerminal) {
     terminal.environment["KRIVKA_DISPLAY"] = "auto";
-    Answer({"\x1b[?62;4c"});
+    Reply({"\x1b[?62;4c"});
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
 }
 
 TEST_F(DisplayChoiceTest, CellSizeFromWindowThenReplyThenDefault) {
     const ChosenDisplay unprobed;
-    CellSize cell = PictureCellSize(unprobed, WindowSize{80, 24, 484, 316});
+    CellSize cell = PictureCellSize(unprobed, TerminalSize{80, 24, 484, 316});
     EXPECT_EQ(cell.width, 6);
     EXPECT_EQ(cell.height, 13);
 
-    cell = PictureCellSize(unprobed, WindowSize{80, 24, 0, 0});
+    cell = PictureCellSize(unprobed, TerminalSize{80, 24, 0, 0});
     EXPECT_EQ(cell.width, 10);
     EXPECT_EQ(cell.height, 20);
 
-    terminal.window = WindowSize{80, 24, 65535, 3};  // nonsense from the window
-    Answer({"\x1b[6;13;7t", "\x1b[?62;4c"});
-    cell = PictureCellSize(ChooseDisplay(), terminal.window);
+    terminal.size = TerminalSize{80, 24, 65535, 3};  // nonsense from the window
+    Reply({"\x1b[6;13;7t", "\x1b[?62;4c"});
+    cell = PictureCellSize(ChooseDisplay(), terminal.size);
     EXPECT_EQ(cell.width, 7);
     EXPECT_EQ(cell.height, 13);
 }
@@ -311,18 +311,18 @@ namespace {
 
 TEST_F(DisplayChoiceTest, SixelPicturesKeepToTheSizeTheTerminalTakes) {
     EXPECT_EQ(ChosenDisplay{}.sixelLimit, 1000);  // xterm's default until the terminal says
-    Answer({"\x1b[?2;0;2000;1500S", "\x1b[?63;4c"});
+    Reply({"\x1b[?2;0;2000;1500S", "\x1b[?63;4c"});
     ASSERT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
     EXPECT_EQ(ChooseDisplay().sixelLimit, 1500);
     // A 200x60 window of 10x20 cells has room for 1280x960, which 1500 allows.
     Framebuffer screen = MakeFramebuffer(640, 480);
     const std::string picture =
-        SixelPicture(screen, WindowSize{200, 60, 0, 0}, 10, 20, ChooseDisplay().sixelLimit);
+        SixelPicture(screen, TerminalSize{200, 60, 0, 0}, 10, 20, ChooseDisplay().sixelLimit);
     EXPECT_NE(picture.find("\"1;1;1280;960"), std::string::npos);
 }
 
 TEST_F(DisplayChoiceTest, AFailedSixelGeometryReplyChangesNothing) {
-    Answer({"\x1b[?2;3;0S", "\x1b[?63;4c"});
+    Reply({"\x1b[?2;3;0S", "\x1b[?63;4c"});
     ASSERT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
     EXPECT_EQ(ChooseDisplay().sixelLimit, 1000);
 }
@@ -335,7 +335,7 @@ namespace {
 
 TEST_F(DisplayChoiceTest, TheTerminalsDisplayIsProbedWhenItWasNotProbedAtTheStart) {
     terminal.environment["KRIVKA_DISPLAY"] = "window";
-    Answer({"\x1b[6;20;9t", "\x1b[?63;1;2;4c"});
+    Reply({"\x1b[6;20;9t", "\x1b[?63;1;2;4c"});
     EXPECT_EQ(terminal.output, "");
     const ChosenDisplay chosen = ChooseTerminalDisplay();
     EXPECT_EQ(chosen.kind, DisplayKind::Sixel);
@@ -351,7 +351,7 @@ TEST_F(DisplayChoiceTest, TheTerminalsDisplayIsProbedWhenItWasNotProbedAtTheStar
 }
 
 TEST_F(DisplayChoiceTest, TheTerminalsDisplayTakesTheProbeOfTheStart) {
-    Answer({"\x1b_Gi=31;OK\x1b\\", "\x1b[?62;c"});
+    Reply({"\x1b_Gi=31;OK\x1b\\", "\x1b[?62;c"});
     StartDisplayProbe();
     terminal.Type("x\r");
     char line[81];

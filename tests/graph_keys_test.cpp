@@ -33,7 +33,7 @@ class GraphKeys : public testing::Test {
 };
 
 TEST_F(GraphKeys, ALateReplyWhileTheGraphWaitsDoesNotCloseIt) {
-    // The terminal says nothing within the second the display choice waits, then answers while
+    // The terminal says nothing within the second the display choice waits, then replies while
     // the graph is shown; the user presses a key later still.
     terminal.endWhenEmpty = false;
     terminal.Type("\x1b[?62;", 1500);

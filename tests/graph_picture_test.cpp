@@ -150,7 +150,7 @@ TEST_F(GraphPicture, ResizingShowsThePictureAgainAtTheNewSize) {
     PresentGraphIfDue();
     EXPECT_EQ(terminal.output.size(), first);  // shown once until something changes
 
-    terminal.window = WindowSize{120, 40, 0, 0};
+    terminal.size = TerminalSize{120, 40, 0, 0};
     terminal.resizePending = true;
     PresentGraphIfDue();
     ASSERT_GT(terminal.output.size(), first);
@@ -172,7 +172,7 @@ TEST_F(GraphPicture, ResizingShowsThePictureAgainAtTheNewSize) {
 TEST_F(GraphPicture, SixelReducedIntoXtermsDefaultWindowKeepsItsLabelsReadable) {
     if (!CanDecodeSixel()) GTEST_SKIP() << "libsixel not installed";
     terminal.environment["KRIVKA_DISPLAY"] = "sixel";
-    terminal.window = WindowSize{80, 24, 484, 316};
+    terminal.size = TerminalSize{80, 24, 484, 316};
     terminal.Type(" ");
     ShowGraph();
     Framebuffer shown;
@@ -193,7 +193,7 @@ TEST_F(GraphPicture, SixelAtFactorOneShowsTheCurveOverTheLabels) {
     std::strcpy(formula.text, "15");
     PlotFormula();
     terminal.environment["KRIVKA_DISPLAY"] = "sixel";
-    terminal.window = WindowSize{110, 40, 660, 520};
+    terminal.size = TerminalSize{110, 40, 660, 520};
     terminal.Type(" ");
     ShowGraph();
     Framebuffer shown;
@@ -213,16 +213,16 @@ TEST_F(GraphPicture, SixelAtFactorOneShowsTheCurveOverTheLabels) {
 }
 
 TEST_F(GraphPicture, TooSmallAWindowCannotShowAGraph) {
-    terminal.window = WindowSize{19, 10, 0, 0};
+    terminal.size = TerminalSize{19, 10, 0, 0};
     int16_t driver = 0, mode = 0;
     InitGraph(driver, mode, "..");
     EXPECT_NE(GraphResult(), 0);
-    terminal.window = WindowSize{20, 9, 0, 0};
+    terminal.size = TerminalSize{20, 9, 0, 0};
     InitGraph(driver, mode, "..");
     EXPECT_NE(GraphResult(), 0);
     // The failure is told on the text screen, so the alternate screen was never entered.
     EXPECT_EQ(terminal.output.find("\x1b[?1049h"), std::string::npos);
-    terminal.window = WindowSize{20, 10, 0, 0};
+    terminal.size = TerminalSize{20, 10, 0, 0};
     InitGraph(driver, mode, "..");
     EXPECT_EQ(GraphResult(), 0);
     CloseGraph();
@@ -268,16 +268,16 @@ std::vector<WrittenRow> WrittenRows(const std::string& output) {
 // In a window larger than the largest text picture the picture keeps that size, in the middle
 // of the window, and the graph writes no more than it does in a window of the picture's size.
 TEST_F(GraphPicture, AWindowBeyondTheLargestPictureGetsThatPictureAndBlankAround) {
-    struct Window {
+    struct Size {
         int columns, rows;
     };
-    const Window windows[] = {{1001, 501}, {2000, 2000}, {9999, 9999}, {65535, 65535}};
+    const Size sizes[] = {{1001, 501}, {2000, 2000}, {9999, 9999}, {65535, 65535}};
     for (const char* display : {"braille", "ascii"}) {
         SCOPED_TRACE(display);
         terminal.environment["KRIVKA_DISPLAY"] = display;
         const auto shownIn = [&](int columns, int rows) {
             terminal.output.clear();
-            terminal.window = WindowSize{columns, rows, 0, 0};
+            terminal.size = TerminalSize{columns, rows, 0, 0};
             terminal.Type(" ");
             ShowGraph();
             return terminal.output;
@@ -291,13 +291,13 @@ TEST_F(GraphPicture, AWindowBeyondTheLargestPictureGetsThatPictureAndBlankAround
             ASSERT_EQ(row.column, 1);
         }
         EXPECT_EQ(reference.front().row, 63);
-        for (const Window& window : windows) {
-            SCOPED_TRACE(std::to_string(window.columns) + "x" + std::to_string(window.rows));
-            const std::string output = shownIn(window.columns, window.rows);
+        for (const Size& size : sizes) {
+            SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+            const std::string output = shownIn(size.columns, size.rows);
             const std::vector<WrittenRow> written = WrittenRows(output);
             ASSERT_EQ(written.size(), reference.size());
-            const int left = (window.columns - 1000) / 2 + 1;
-            const int top = (window.rows - 375) / 2 + 1;
+            const int left = (size.columns - 1000) / 2 + 1;
+            const int top = (size.rows - 375) / 2 + 1;
             for (size_t i = 0; i < written.size(); ++i) {
                 EXPECT_EQ(written[i].column, left);
                 EXPECT_EQ(written[i].row, top + static_cast<int>(i));

@@ -242,7 +242,7 @@ using HelpScreen = ProgramFixture;
 
 // The intro and the whole help on a terminal of 24 rows, the smallest usual one: nothing scrolls.
 TEST_F(HelpScreen, FitsTwentyFourRowsWithTheIntro) {
-    terminal.window = WindowSize{80, 24, 0, 0};
+    terminal.size = TerminalSize{80, 24, 0, 0};
     Type("\r");
     EXPECT_EQ(Run(), 0);
     std::vector<VtScreen> prompts = PromptScreens();

@@ -77,7 +77,7 @@ class HelpInTheWindow : public ProgramFixture, public testing::WithParamInterfac
 // row, and nothing after them was written.
 TEST_P(HelpInTheWindow, OnlyWhatFitsBelowRowTen) {
     const WindowCase& c = GetParam();
-    terminal.window.rows = c.rows;
+    terminal.size.rows = c.rows;
     WriteHelp(Joined(c.help));
     Type("\r");
     EXPECT_EQ(Run(), 0);
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The project's own help in a window under 24 rows, as a user with a small terminal sees it.
 TEST_F(HelpTextTest, TheProjectHelpInAWindowOfTwentyRows) {
-    terminal.window.rows = 20;
+    terminal.size.rows = 20;
     Type("\r");
     EXPECT_EQ(Run(), 0);
     const std::vector<VtScreen> prompts = PromptScreens();

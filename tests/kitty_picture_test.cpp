@@ -154,12 +154,12 @@ TEST(KittyPicture, ChunksAreMarkedAndAtMost4096Bytes) {
 TEST(KittyPicture, PngEqualsTheScreenPixelForPixel) {
     struct Case {
         const char* name;
-        WindowSize window;
+        TerminalSize terminal;
         int cellWidth, cellHeight;
         PictureSize size;
     };
     const Case cases[] = {
-        {"no window", {}, 10, 20, {640, 480}},
+        {"no terminal", {}, 10, 20, {640, 480}},
         {"factor 2", {200, 60, 2000, 1200}, 10, 20, {1280, 960}},
         {"reduced into 80x24", {80, 24, 484, 316}, 6, 13, {399, 299}},
     };
@@ -167,7 +167,7 @@ TEST(KittyPicture, PngEqualsTheScreenPixelForPixel) {
         const Framebuffer screen = make();
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            const std::string picture = KittyPicture(screen, c.window, c.cellWidth, c.cellHeight);
+            const std::string picture = KittyPicture(screen, c.terminal, c.cellWidth, c.cellHeight);
             ASSERT_EQ(picture.rfind("\x1b[H", 0), 0u) << "placed at the top-left corner";
             std::string error;
             const std::vector<Command> commands = ReadCommands(picture, error);
@@ -224,10 +224,10 @@ class KittyGraph : public testing::Test {
         zoom = 16;
     }
     // The picture shown for the formula in the window.
-    std::string Show(const char* formulaText, WindowSize window, Framebuffer& shown) {
+    std::string Show(const char* formulaText, TerminalSize size, Framebuffer& shown) {
         std::strcpy(formula.text, formulaText);
         PlotFormula();
-        terminal.window = window;
+        terminal.size = size;
         ShowGraph();
         // From the first command to the end of the last chunk, without what comes after.
         const size_t start = terminal.output.find("\x1b_Ga=T");

@@ -1,5 +1,5 @@
 // Tests of the display inside tmux and GNU screen: what reaches the multiplexer, what it passes
-// on to the terminal outside, and the display chosen from both answers.
+// on to the terminal outside, and the display chosen from both replies.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,12 +15,22 @@
 namespace {
 
 // allow-passthrough, focus-events, pane_left, pane_top, status, status-position,
-// session_attached, client_termname.
-const char* const paneOn = "1|1|0|0|on|bottom|1|xterm-256color\n";
+// session_attached, client_termname, client_termfeatures, sixel_support (empty before tmux 3.6),
+// client_pid.
+const char* const paneOn = "1|1|0|0|on|bottom|1|xterm-256color|bpaste,focus,title||4242\n";
+// tmux 3.4 and later, which knows the terminal attached to show Sixel.
+const char* const paneOnSixelClient =
+    "1|1|0|0|on|bottom|1|xterm-256color|256,bpaste,focus,sixel,title||4242\n";
+const char* const paneOffSixelClient =
+    "0|1|0|0|on|bottom|1|xterm-256color|256,bpaste,focus,sixel,title||4242\n";
+// tmux 3.6 and later, built without Sixel, says so.
+const char* const paneOnNoSixelBuilt =
+    "1|1|0|0|on|bottom|1|xterm-256color|256,bpaste,focus,sixel,title|0|4242\n";
+const char* const paneOff = "0|1|0|0|on|bottom|1|xterm-kitty|bpaste,focus,title||4242\n";
 
 struct Outside {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> answers;  // query, reply
+    std::vector<std::pair<std::string, std::string>> replies;  // probe, reply
 };
 
 const Outside xtermSixel{"xterm_sixel",
@@ -38,8 +48,8 @@ class MultiplexerChoiceTest : public testing::Test {
   protected:
     MultiplexerChoiceTest() : scope(terminal) {}
 
-    // tmux answers its own device attributes with ownAttributes and passes the wrapped queries
-    // on to the terminal outside, which answers them a little later; tmuxAnswer is what
+    // tmux replies to its own device attributes with ownAttributes and passes the wrapped probes
+    // on to the terminal outside, which replies to them a little later; tmuxAnswer is what
     // `tmux display-message` prints (nullptr: tmux cannot be asked).
     void StartInTmux(const Outside& outside, const char* tmuxAnswer,
                      std::string ownAttributes = "\x1b[?1;2c") {
@@ -51,25 +61,25 @@ class MultiplexerChoiceTest : public testing::Test {
             output = tmuxAnswer;
             return true;
         };
-        Answer(outside, ownAttributes, ThroughTmux);
+        Reply(outside, ownAttributes, ThroughTmux);
     }
 
     void InScreen(const Outside& outside) {
         terminal.environment["STY"] = "4242.pts-0.host";
         terminal.environment["TERM"] = "screen";
-        Answer(outside, "\x1b[?1;2c", ThroughScreen);
+        Reply(outside, "\x1b[?1;2c", ThroughScreen);
     }
 
-    void Answer(const Outside& outside, std::string ownAttributes,
-                MultiplexerView (*through)(const std::string&)) {
+    void Reply(const Outside& outside, std::string ownAttributes,
+               MultiplexerView (*through)(const std::string&)) {
         terminal.responder = [outside, ownAttributes, through, this](const std::string& written,
                                                                      ScriptedTerminal& t) {
             const MultiplexerView view = through(written);
             seenByMultiplexer += view.own;
             passedOn += view.outside;
             if (view.own.find("\x1b[c") != std::string::npos) t.Type(ownAttributes);
-            for (const auto& [query, reply] : outside.answers) {
-                if (view.outside.find(query) != std::string::npos) t.Type(reply, 5);
+            for (const auto& [probe, reply] : outside.replies) {
+                if (view.outside.find(probe) != std::string::npos) t.Type(reply, 5);
             }
         };
     }
@@ -87,7 +97,7 @@ struct TmuxCase {
     const char* ownAttributes;
     DisplayKind kind;
     Passthrough passthrough;
-    bool queriesPassedOn;
+    bool probesPassedOn;
 };
 
 class InTmux : public MultiplexerChoiceTest, public testing::WithParamInterface<TmuxCase> {};
@@ -97,11 +107,11 @@ TEST_P(InTmux, ChoosesFromTheTerminalOutsideWhereTmuxPassesStringsOn) {
     StartInTmux(*c.outside, c.tmuxAnswer, c.ownAttributes);
     EXPECT_EQ(ChooseDisplay().kind, c.kind);
     EXPECT_EQ(ChooseDisplay().passthrough, c.passthrough);
-    // Nothing tmux would take as a title, whatever it passes on; no wait for answers that never
+    // Nothing tmux would take as a title, whatever it passes on; no wait for replies that never
     // come.
     EXPECT_EQ(TitleSequenceIn(seenByMultiplexer), "");
     EXPECT_NE(seenByMultiplexer.find("\x1b[c"), std::string::npos);
-    EXPECT_EQ(passedOn.find("\x1b_Gi=31") != std::string::npos, c.queriesPassedOn);
+    EXPECT_EQ(passedOn.find("\x1b_Gi=31") != std::string::npos, c.probesPassedOn);
     EXPECT_LT(terminal.clock, 1000);
 }
 
@@ -112,25 +122,43 @@ INSTANTIATE_TEST_SUITE_P(
                     TmuxCase{"in_kitty", &kitty, paneOn, "\x1b[?1;2c", DisplayKind::Kitty,
                              Passthrough::Tmux, true},
                     TmuxCase{"in_xterm_without_sixel", &plainXterm, paneOn, "\x1b[?1;2c",
-                             DisplayKind::Braille, Passthrough::Tmux, true},
-                    TmuxCase{"drawing_sixel_itself", &kitty, paneOn, "\x1b[?1;2;4c",
+                             DisplayKind::Braille, Passthrough::None, true},
+                    TmuxCase{"drawing_sixel_itself", &xtermSixel, paneOnSixelClient, "\x1b[?1;2;4c",
                              DisplayKind::Sixel, Passthrough::None, true},
-                    TmuxCase{"passthrough_off", &kitty, "0|1|0|0|on|bottom|1|xterm-kitty\n",
-                             "\x1b[?1;2c", DisplayKind::Braille, Passthrough::None, false},
-                    TmuxCase{"passthrough_off_drawing_sixel_itself", &kitty,
-                             "0|1|0|0|on|bottom|1|xterm-kitty\n", "\x1b[?1;2;4c",
-                             DisplayKind::Sixel, Passthrough::None, false},
-                    TmuxCase{"two_clients", &kitty, "1|1|0|0|on|bottom|2|xterm-kitty\n",
-                             "\x1b[?1;2c", DisplayKind::Braille, Passthrough::None, false},
-                    TmuxCase{"detached", &kitty, "1|1|0|0|on|bottom|0|\n", "\x1b[?1;2c",
+                    // tmux answers with Sixel whatever the terminal outside: it draws a stand-in
+                    // for a terminal it does not know to show Sixel.
+                    TmuxCase{"with_sixel_in_kitty", &kitty, paneOn, "\x1b[?1;2;4c",
+                             DisplayKind::Kitty, Passthrough::Tmux, true},
+                    TmuxCase{"with_sixel_in_xterm_without_sixel", &plainXterm, paneOn,
+                             "\x1b[?1;2;4c", DisplayKind::Braille, Passthrough::None, true},
+                    TmuxCase{"built_without_sixel", &plainXterm, paneOnNoSixelBuilt, "\x1b[?1;2;4c",
+                             DisplayKind::Braille, Passthrough::None, true},
+                    TmuxCase{"passthrough_off", &kitty, paneOff, "\x1b[?1;2c", DisplayKind::Braille,
+                             Passthrough::None, false},
+                    TmuxCase{"with_sixel_passthrough_off_in_kitty", &kitty, paneOff, "\x1b[?1;2;4c",
                              DisplayKind::Braille, Passthrough::None, false},
-                    TmuxCase{"inside_another_tmux", &kitty, "1|1|0|0|on|bottom|1|tmux-256color\n",
+                    TmuxCase{"passthrough_off_drawing_sixel_itself", &kitty, paneOffSixelClient,
+                             "\x1b[?1;2;4c", DisplayKind::Sixel, Passthrough::None, false},
+                    TmuxCase{"passthrough_all", &kitty,
+                             "all|1|0|0|on|bottom|1|xterm-kitty|focus||4242\n", "\x1b[?1;2c",
+                             DisplayKind::Kitty, Passthrough::Tmux, true},
+                    TmuxCase{"two_clients", &kitty, "1|1|0|0|on|bottom|2|xterm-kitty|focus||4242\n",
                              "\x1b[?1;2c", DisplayKind::Braille, Passthrough::None, false},
+                    TmuxCase{"two_clients_one_with_sixel", &xtermSixel,
+                             "1|1|0|0|on|bottom|2|xterm|sixel||4242\n", "\x1b[?1;2;4c",
+                             DisplayKind::Braille, Passthrough::None, false},
+                    TmuxCase{"detached", &kitty, "1|1|0|0|on|bottom|0||||\n", "\x1b[?1;2c",
+                             DisplayKind::Braille, Passthrough::None, false},
+                    TmuxCase{"inside_another_tmux", &kitty,
+                             "1|1|0|0|on|bottom|1|tmux-256color|focus||4242\n", "\x1b[?1;2c",
+                             DisplayKind::Braille, Passthrough::None, false},
                     TmuxCase{"not_to_be_asked", &kitty, nullptr, "\x1b[?1;2c", DisplayKind::Braille,
-                             Passthrough::None, false}),
+                             Passthrough::None, false},
+                    TmuxCase{"not_to_be_asked_with_sixel", &kitty, nullptr, "\x1b[?1;2;4c",
+                             DisplayKind::Braille, Passthrough::None, false}),
     [](const testing::TestParamInfo<TmuxCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MultiplexerChoiceTest, TheTerminalOutsideIsAskedWithTmuxsOwnAttributesFirst) {
+TEST_F(MultiplexerChoiceTest, TheTerminalOutsideIsProbedWithTmuxsOwnAttributesFirst) {
     StartInTmux(kitty, paneOn);
     StartDisplayProbe();
     EXPECT_EQ(terminal.output.rfind("\x1b[c\x1bPtmux;\x1b\x1b_G", 0), 0u);
@@ -139,14 +167,14 @@ TEST_F(MultiplexerChoiceTest, TheTerminalOutsideIsAskedWithTmuxsOwnAttributesFir
     ASSERT_EQ(terminal.commandsRun.size(), 1u);
     EXPECT_EQ(terminal.commandsRun[0][0], "tmux");
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Kitty);
-    const CellSize cell = PictureCellSize(ChooseDisplay(), terminal.window);
+    const CellSize cell = PictureCellSize(ChooseDisplay(), terminal.size);
     EXPECT_EQ(cell.width, 9);
     EXPECT_EQ(cell.height, 20);
 }
 
-TEST_F(MultiplexerChoiceTest, TheAnswersOutsideAreAwaitedUntilTheStatusReport) {
+TEST_F(MultiplexerChoiceTest, TheRepliesOutsideAreAwaitedUntilTheStatusReport) {
     StartInTmux(kitty, paneOn);
-    // The terminal outside answers slowly, its kitty reply after tmux's own attributes.
+    // The terminal outside replies slowly, its kitty reply after tmux's own attributes.
     terminal.responder = [](const std::string& written, ScriptedTerminal& t) {
         if (written.find("\x1bPtmux;") == std::string::npos) return;
         t.Type("\x1b[?1;2c");
@@ -159,7 +187,7 @@ TEST_F(MultiplexerChoiceTest, TheAnswersOutsideAreAwaitedUntilTheStatusReport) {
 }
 
 TEST_F(MultiplexerChoiceTest, PassthroughOffIsSaidOnceAtTheEnd) {
-    StartInTmux(kitty, "off|on|0|0|on|bottom|1|xterm-kitty\n");
+    StartInTmux(kitty, "off|on|0|0|on|bottom|1|xterm-kitty|focus||4242\n");
     StartDisplayProbe();
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
     EXPECT_EQ(terminal.errors, "");
@@ -168,13 +196,44 @@ TEST_F(MultiplexerChoiceTest, PassthroughOffIsSaidOnceAtTheEnd) {
     } catch (const ProgramEnded& ended) {
         EXPECT_EQ(ended.exitCode, 0);
     }
-    EXPECT_EQ(terminal.errors, std::string(passthroughOffLine) + "\n");
+    EXPECT_EQ(terminal.errors,
+              std::string(passthroughOffLine) + "\n" + passthroughLastingLine + "\n");
     EXPECT_NE(terminal.errors.find("tmux set -g allow-passthrough on"), std::string::npos);
-    // One line in a terminal of 80 columns.
-    EXPECT_LE(std::string(passthroughOffLine).size(), 80u);
+    EXPECT_NE(terminal.errors.find("~/.tmux.conf"), std::string::npos);
+    // tmux asked at the start and again at the end.
+    EXPECT_EQ(terminal.commandsRun.size(), 2u);
+    // Lines of a terminal of 80 columns.
+    for (const char* line : {passthroughOffLine, passthroughLastingLine, severalClientsLine})
+        EXPECT_LE(std::string(line).size(), 80u);
 }
 
-TEST_F(MultiplexerChoiceTest, ScreenPassesTheQueriesInSmallPackets) {
+// Switched on meanwhile (in another pane, say): nothing to say at the end.
+TEST_F(MultiplexerChoiceTest, PassthroughSwitchedOnMeanwhileIsNotSaidAtTheEnd) {
+    StartInTmux(kitty, "off|on|0|0|on|bottom|1|xterm-kitty|focus||4242\n");
+    StartDisplayProbe();
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
+    terminal.commandRunner = [](const std::vector<std::string>&, std::string& output) {
+        output = "on|on|0|0|on|bottom|1|xterm-kitty|focus||4242\n";
+        return true;
+    };
+    try {
+        EndProgram(0);
+    } catch (const ProgramEnded&) {
+    }
+    EXPECT_EQ(terminal.errors, "");
+}
+
+TEST_F(MultiplexerChoiceTest, SeveralClientsAreSaidAtTheEnd) {
+    StartInTmux(kitty, "1|1|0|0|on|bottom|2|xterm-kitty|focus||4242\n");
+    EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Braille);
+    try {
+        EndProgram(0);
+    } catch (const ProgramEnded&) {
+    }
+    EXPECT_EQ(terminal.errors, std::string(severalClientsLine) + "\n");
+}
+
+TEST_F(MultiplexerChoiceTest, ScreenPassesTheProbesInSmallPackets) {
     InScreen(xtermSixel);
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
     EXPECT_EQ(ChooseDisplay().passthrough, Passthrough::Screen);
@@ -198,12 +257,12 @@ TEST_P(ForcedInMultiplexer, IsWrappedAsNeeded) {
     for (const auto& [name, value] : GetParam().environment) terminal.environment[name] = value;
     terminal.environment["KRIVKA_DISPLAY"] = GetParam().display;
     terminal.commandRunner = [](const std::vector<std::string>&, std::string& output) {
-        output = "0|0|3|2|on|bottom|1|xterm-kitty\n";
+        output = "0|0|3|2|on|bottom|1|xterm-kitty|focus||4242\n";
         return true;
     };
     EXPECT_EQ(ChooseDisplay().kind, GetParam().kind);
     EXPECT_EQ(ChooseDisplay().passthrough, GetParam().passthrough);
-    // Named, the display is not asked for.
+    // Named, the display is not probed for.
     EXPECT_EQ(terminal.output, "");
 }
 
@@ -246,15 +305,28 @@ struct AnswerCase {
 
 TEST(TmuxAnswer, IsReadFieldByField) {
     const AnswerCase cases[] = {
-        {"1|1|0|0|on|bottom|1|xterm-256color\n", true, {true, true, 0, 0, 1, false}},
-        {"on|off|40|0|on|bottom|1|xterm-kitty\n", true, {true, false, 40, 0, 1, false}},
-        {"all|0|3|5|on|top|1|xterm\n", true, {true, false, 3, 6, 1, false}},
-        {"0|0|3|5|2|top|1|xterm\n", true, {false, false, 3, 7, 1, false}},
-        {"0|0|3|5|off|top|2|screen.xterm-256color\n", true, {false, false, 3, 5, 2, true}},
-        {"1|1|0|0|on|bottom|1|tmux-256color", true, {true, true, 0, 0, 1, true}},
+        {"1|1|0|0|on|bottom|1|xterm-256color|bpaste,focus||7\n",
+         true,
+         {true, true, 0, 0, 1, false, false, "7"}},
+        {"on|off|40|0|on|bottom|1|xterm-kitty|bpaste||12\n",
+         true,
+         {true, false, 40, 0, 1, false, false, "12"}},
+        {"all|0|3|5|on|top|1|xterm|256,sixel,title||7\n",
+         true,
+         {true, false, 3, 6, 1, false, true, "7"}},
+        {"0|0|3|5|2|top|1|xterm|sixel|1|7\n", true, {false, false, 3, 7, 1, false, true, "7"}},
+        {"0|0|3|5|2|top|1|xterm|sixel|0|7\n", true, {false, false, 3, 7, 1, false, false, "7"}},
+        {"0|0|3|5|2|top|1|xterm|nosixel,sixels||7\n",
+         true,
+         {false, false, 3, 7, 1, false, false, "7"}},
+        {"0|0|3|5|off|top|2|screen.xterm-256color|||7\n",
+         true,
+         {false, false, 3, 5, 2, true, false, "7"}},
+        {"1|1|0|0|on|bottom|1|tmux-256color|||7", true, {true, true, 0, 0, 1, true, false, "7"}},
+        {"1|1|0|0|on|bottom|1|xterm-256color\n", false, {}},
         {"1|1|0|0|on|bottom|1\n", false, {}},
-        {"1|1|x|0|on|bottom|1|xterm\n", false, {}},
-        {"1|1|0|-1|on|bottom|1|xterm\n", false, {}},
+        {"1|1|x|0|on|bottom|1|xterm|||7\n", false, {}},
+        {"1|1|0|-1|on|bottom|1|xterm|||7\n", false, {}},
         {"", false, {}},
     };
     for (const AnswerCase& c : cases) {
@@ -267,6 +339,8 @@ TEST(TmuxAnswer, IsReadFieldByField) {
         EXPECT_EQ(pane.top, c.pane.top) << c.answer;
         EXPECT_EQ(pane.clients, c.pane.clients) << c.answer;
         EXPECT_EQ(pane.nested, c.pane.nested) << c.answer;
+        EXPECT_EQ(pane.drawsSixel, c.pane.drawsSixel) << c.answer;
+        EXPECT_EQ(pane.client, c.pane.client) << c.answer;
     }
 }
 

@@ -31,11 +31,19 @@ extern char** environ;
 
 namespace {
 
-enum class Outer { XtermSixel, Kitty };
+// xterm -ti vt340, kitty 0.26.5, and VTE 0.70 (GNOME Terminal), which shows no pixels and
+// answers neither the kitty query nor the cell size.
+enum class Outer { XtermSixel, Kitty, Vte };
 
 // The replies of the terminal outside to what reaches it, in the order asked.
 std::string AnswerOf(Outer outer, const std::string& query) {
     const bool kitty = outer == Outer::Kitty;
+    if (outer == Outer::Vte) {
+        if (query == "\x1b[c") return "\x1b[?65;1;9c";
+        if (query == "\x1b[>c") return "\x1b[>65;7000;1c";
+        if (query == "\x1b[5n") return "\x1b[0n";
+        return "";
+    }
     if (query == "\x1b[c") return kitty ? "\x1b[?62;c" : "\x1b[?63;1;2;4;6;9;15;16;22;28c";
     if (query == "\x1b[>c") return kitty ? "\x1b[>1;4000;29c" : "\x1b[>41;379;0c";
     if (query == "\x1b[>q") return kitty ? "\x1bP>|kitty(0.26.5)\x1b\\" : "\x1bP>|XTerm(379)\x1b\\";
@@ -44,6 +52,25 @@ std::string AnswerOf(Outer outer, const std::string& query) {
     if (query == "\x1b[?2;4;0S") return kitty ? "" : "\x1b[?2;0;1000;1000S";
     if (query.rfind("\x1b_Gi=31", 0) == 0) return kitty ? "\x1b_Gi=31;OK\x1b\\" : "";
     return "";
+}
+
+// Debian's tmux 3.5a, which draws Sixel itself, where `make tmux-3.5a` put it into the build
+// tree; "" where it is not there.
+std::string NewerTmux() {
+    return access(KRIVKA_TMUX_35, X_OK) == 0 ? KRIVKA_TMUX_35 : "";
+}
+
+// What a test says where the newer tmux is missing; under CI it fails instead of skipping.
+const char* const newerTmuxMissing = "tmux 3.5a is not in the build tree: make tmux-3.5a";
+
+// What the program says at the end where tmux holds the pictures back.
+std::string PassthroughOffLines() {
+    return std::string(passthroughOffLine) + "\n" + passthroughLastingLine + "\n";
+}
+
+bool InCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
 }
 
 const char* const queries[] = {"\x1b[c",   "\x1b[>c",      "\x1b[>q",   "\x1b[5n",
@@ -77,17 +104,27 @@ std::string Output(const std::vector<std::string>& arguments) {
     return text;
 }
 
+// The bytes from the first occurrence of begin to the end that follows it, both included.
+std::string Between(const std::string& text, const std::string& begin, const std::string& end,
+                    size_t from = 0) {
+    const size_t start = text.find(begin, from);
+    if (start == std::string::npos) return "";
+    const size_t stop = text.find(end, start + begin.size());
+    if (stop == std::string::npos) return "";
+    return text.substr(start, stop + end.size() - start);
+}
+
 class TmuxSession : public testing::Test {
   protected:
     void SetUp() override {
-        if (Output({"tmux", "-V"}).rfind("tmux ", 0) != 0) GTEST_SKIP() << "no tmux";
+        if (Output({tmux, "-V"}).rfind("tmux ", 0) != 0) GTEST_SKIP() << "no tmux";
         folder = MakeTemporaryFolder("krivka-tmux");
         ASSERT_FALSE(folder.empty());
         socket = folder + "/socket";
     }
 
     void TearDown() override {
-        if (!socket.empty()) Output({"tmux", "-S", socket, "kill-server"});
+        if (!socket.empty()) Output({tmux, "-S", socket, "kill-server"});
         if (outer >= 0) close(outer);
         if (client > 0) {
             kill(client, SIGKILL);
@@ -137,7 +174,14 @@ class TmuxSession : public testing::Test {
         environment.push_back(term);
         environment.push_back("LC_ALL=C.UTF-8");
         environment.push_back("SCREENDIR=" + folder + "/screens");
-        std::vector<std::string> arguments = {"tmux",
+        // The pane's own tmux commands, the program's included, find the same tmux.
+        const std::string folderOfTmux =
+            tmux.find('/') == std::string::npos ? "" : tmux.substr(0, tmux.rfind('/'));
+        for (std::string& entry : environment) {
+            if (!folderOfTmux.empty() && entry.rfind("PATH=", 0) == 0)
+                entry = "PATH=" + folderOfTmux + ":" + entry.substr(5);
+        }
+        std::vector<std::string> arguments = {tmux,
                                               "-S",
                                               socket,
                                               "-f",
@@ -223,7 +267,8 @@ class TmuxSession : public testing::Test {
     int Pictures(size_t from) {
         int complete = 0;
         const bool kitty = outerKind == Outer::Kitty;
-        const std::string begin = kitty ? "\x1b_Ga=T" : "\x1bP0;0;0q";
+        // The program's own Sixel, or the one tmux 3.4 and later draw of it.
+        const std::string begin = kitty ? "\x1b_Ga=T" : "q\"1;1;";
         for (size_t at = received.find(begin, from); at != std::string::npos;
              at = received.find(begin, at + 1)) {
             size_t end = kitty ? received.find("m=0;", at) : at;
@@ -232,6 +277,26 @@ class TmuxSession : public testing::Test {
             ++complete;
         }
         return complete;
+    }
+
+    // The first whole kitty picture that reached the terminal outside since from, from its first
+    // chunk to the end of its last; "" if none came. start: where it begins in received.
+    std::string KittyPicture(size_t from, size_t* start = nullptr) {
+        const size_t first = received.find("\x1b_Ga=T", from);
+        if (first == std::string::npos) return "";
+        const size_t last = received.find("m=0;", first);
+        const size_t end = last == std::string::npos ? last : received.find("\x1b\\", last);
+        if (end == std::string::npos) return "";
+        if (start != nullptr) *start = first;
+        return received.substr(first, end + 2 - first);
+    }
+
+    // The first whole Sixel picture that reached the terminal outside since from: the program's
+    // own or the one tmux draws of it; "" if none came.
+    std::string SixelPicture(size_t from) {
+        const size_t raster = received.find("q\"1;1;", from);
+        if (raster == std::string::npos) return "";
+        return Between(received, "\x1bP", "\x1b\\", received.rfind("\x1bP", raster));
     }
 
     // Reads on until that many pictures came since from, at most for the deadline.
@@ -257,30 +322,30 @@ class TmuxSession : public testing::Test {
 
     std::string Pane(const std::string& format) {
         std::string text =
-            Output({"tmux", "-S", socket, "display-message", "-p", "-t", Target(), format});
+            Output({tmux, "-S", socket, "display-message", "-p", "-t", Target(), format});
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     }
 
     // The program's pane: the last one made.
     std::string Target() {
-        std::string panes = Output({"tmux", "-S", socket, "list-panes", "-F", "#{pane_id}"});
+        std::string panes = Output({tmux, "-S", socket, "list-panes", "-F", "#{pane_id}"});
         while (!panes.empty() && panes.back() == '\n') panes.pop_back();
         return panes.substr(panes.rfind('\n') + 1);
     }
 
     std::string Options() {
         if (inScreen) return "";
-        return Output({"tmux", "-S", socket, "show-options", "-g"}) +
-               Output({"tmux", "-S", socket, "show-options", "-p", "-t", Target()}) +
-               Output({"tmux", "-S", socket, "show-options", "-s"}) +
-               Output({"tmux", "-S", socket, "show-window-options"});
+        return Output({tmux, "-S", socket, "show-options", "-g"}) +
+               Output({tmux, "-S", socket, "show-options", "-p", "-t", Target()}) +
+               Output({tmux, "-S", socket, "show-options", "-s"}) +
+               Output({tmux, "-S", socket, "show-window-options"});
     }
 
     // What the pane shows; in screen what reached the terminal outside since from.
     std::string PaneText(size_t from = 0) {
         if (inScreen) return received.substr(std::min(from, received.size()));
-        return Output({"tmux", "-S", socket, "capture-pane", "-p", "-t", Target()});
+        return Output({tmux, "-S", socket, "capture-pane", "-p", "-t", Target()});
     }
 
     bool WaitForPane(const std::string& text, size_t from = 0) {
@@ -337,6 +402,7 @@ class TmuxSession : public testing::Test {
 
     bool inScreen = false;
     bool inShell = false;
+    std::string tmux = "tmux";  // the program, found on the PATH or by its path
 
     std::string folder;
     std::string socket;
@@ -348,16 +414,6 @@ class TmuxSession : public testing::Test {
     std::string titleBefore;
     std::string optionsBefore;
 };
-
-// The bytes from the first occurrence of begin to the end that follows it, both included.
-std::string Between(const std::string& text, const std::string& begin, const std::string& end,
-                    size_t from = 0) {
-    const size_t start = text.find(begin, from);
-    if (start == std::string::npos) return "";
-    const size_t stop = text.find(end, start + begin.size());
-    if (stop == std::string::npos) return "";
-    return text.substr(start, stop + end.size() - start);
-}
 
 std::string Problem(const Framebuffer& shown, const Framebuffer& screen) {
     if (shown.width != screen.width || shown.height != screen.height)
@@ -398,19 +454,17 @@ TEST_F(TmuxSession, KittyOutsideGetsTheGraphAsAKittyPictureDeletedAtTheEnd) {
     const size_t before = received.size();
     Type("sin(x)\r");
     AwaitPictures(before, 1);
-    const size_t start = received.find("\x1b_Ga=T", before);
-    ASSERT_NE(start, std::string::npos) << "no kitty picture reached the terminal outside";
-    const std::string picture = Between(received, "\x1b_Ga=T", "m=0;", before);
-    const size_t last = received.find("\x1b\\", start + picture.size());
-    ASSERT_NE(last, std::string::npos);
+    size_t start = 0;
+    const std::string picture = KittyPicture(before, &start);
+    ASSERT_FALSE(picture.empty()) << "no kitty picture reached the terminal outside";
     EXPECT_EQ(received.rfind("\x1b[1;1H", start), start - 6);
     Framebuffer shown;
-    ASSERT_EQ(DecodeKittyPicture("\x1b[H" + received.substr(start, last + 2 - start), shown), "");
+    ASSERT_EQ(DecodeKittyPicture("\x1b[H" + picture, shown), "");
     EXPECT_EQ(Problem(shown, DrawGraph("sin(x)", 16).pixels), "");
     Type(" ");
     ASSERT_TRUE(WaitForPane("f(x):="));
     const std::string deleted = "\x1b_Ga=d,d=i,i=4247,q=2\x1b\\";
-    EXPECT_TRUE(AwaitReceived(deleted, last));
+    EXPECT_TRUE(AwaitReceived(deleted, start + picture.size()));
     Type("\r");
     EXPECT_EQ(ExitCode(), 0);
     ExpectPaneAsFound();
@@ -432,8 +486,8 @@ TEST_P(TmuxWayOut, LeavesThePaneAndTheTerminalOutsideAsFound) {
     const size_t before = received.size();
     Type("sin(x)\r");
     AwaitPictures(before, 1);
-    const size_t shown = received.find("\x1b_Ga=T", before);
-    ASSERT_NE(shown, std::string::npos);
+    size_t shown = 0;
+    ASSERT_FALSE(KittyPicture(before, &shown).empty());
     if (GetParam().signal != 0) {
         const pid_t program = Program();
         ASSERT_GT(program, 0);
@@ -465,7 +519,7 @@ TEST_F(TmuxSession, PassthroughOffGivesBrailleAndTheOneLine) {
     ASSERT_TRUE(WaitForPane("f(x):="));
     Type("\r");
     EXPECT_EQ(ExitCode(), 0);
-    EXPECT_EQ(Errors(), std::string(passthroughOffLine) + "\n");
+    EXPECT_EQ(Errors(), PassthroughOffLines());
     ExpectPaneAsFound();
 }
 
@@ -530,8 +584,8 @@ TEST_F(TmuxSession, CtrlZTakesThePictureAwayAndFgBringsItBack) {
     Start(Outer::Kitty, true, "", false, true);
     Type("sin(x)\r");
     AwaitPictures(0, 1);
-    const size_t shown = received.find("\x1b_Ga=T");
-    ASSERT_NE(shown, std::string::npos);
+    size_t shown = 0;
+    ASSERT_FALSE(KittyPicture(0, &shown).empty());
     Type("\x1a");
     ASSERT_TRUE(WaitForPane("Stopped"));
     EXPECT_TRUE(AwaitReceived("\x1b_Ga=d,d=i,i=4247,q=2\x1b\\", shown));
@@ -539,13 +593,95 @@ TEST_F(TmuxSession, CtrlZTakesThePictureAwayAndFgBringsItBack) {
     const size_t stopped = received.size();
     Type("fg\r");
     AwaitPictures(stopped, 1);
-    EXPECT_NE(received.find("\x1b_Ga=T", stopped), std::string::npos);
+    EXPECT_FALSE(KittyPicture(stopped).empty());
     Type(" ");
     ASSERT_TRUE(WaitForPane("f(x):="));
     Type("\r");
     EXPECT_EQ(ExitCode(), 0);
     ExpectPaneAsFound();
 }
+
+// The program in Debian's tmux 3.5a, which answers the device attributes with Sixel whatever the
+// terminal outside shows.
+class NewerTmuxSession : public TmuxSession {
+  protected:
+    void SetUp() override {
+        tmux = NewerTmux();
+        if (tmux.empty()) {
+            if (InCi()) FAIL() << newerTmuxMissing;
+            GTEST_SKIP() << newerTmuxMissing;
+        }
+        TmuxSession::SetUp();
+    }
+};
+
+enum class Shown { Sixel, Kitty, Braille };
+
+struct NewerCase {
+    const char* name;
+    Outer outer;
+    bool passthrough;
+    Shown shown;
+    bool line;  // the line said where tmux holds the pictures back
+};
+
+class InNewerTmux : public NewerTmuxSession, public testing::WithParamInterface<NewerCase> {};
+
+// The graph as the terminal outside can show it, never tmux's placeholder for a Sixel picture it
+// does not pass on.
+TEST_P(InNewerTmux, ShowsTheGraphAsTheTerminalOutsideCan) {
+    const NewerCase& c = GetParam();
+    Start(c.outer, c.passthrough);
+    const size_t before = received.size();
+    Type("sin(x)\r");
+    switch (c.shown) {
+        case Shown::Kitty: {
+            AwaitPictures(before, 1);
+            const std::string picture = KittyPicture(before);
+            ASSERT_FALSE(picture.empty()) << "no kitty picture reached the terminal outside";
+            Framebuffer shown;
+            ASSERT_EQ(DecodeKittyPicture("\x1b[H" + picture, shown), "");
+            EXPECT_EQ(Problem(shown, DrawGraph("sin(x)", 16).pixels), "");
+            break;
+        }
+        case Shown::Sixel: {
+            if (!CanDecodeSixel()) GTEST_SKIP() << "no libsixel";
+            AwaitPictures(before, 1);
+            const std::string sixel = SixelPicture(before);
+            ASSERT_FALSE(sixel.empty()) << "no Sixel picture reached the terminal outside";
+            Framebuffer shown;
+            ASSERT_EQ(DecodeSixelPicture(sixel, shown), "");
+            EXPECT_EQ(Problem(shown, DrawGraph("sin(x)", 16).pixels), "");
+            break;
+        }
+        case Shown::Braille:
+            ASSERT_TRUE(WaitForPane("\xe2\xa0"));
+            EXPECT_EQ(received.find("\x1b_G", before), std::string::npos);
+            EXPECT_EQ(received.find("q\"1;1;", before), std::string::npos);
+            break;
+    }
+    Pump(300);
+    EXPECT_EQ(received.find("SIXEL IMAGE"), std::string::npos);
+    EXPECT_EQ(PaneText().find("SIXEL IMAGE"), std::string::npos);
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):="));
+    RecordProperty("bytes_outside_for_one_graph", std::to_string(received.size() - before));
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    EXPECT_EQ(Errors(), c.line ? PassthroughOffLines() : "");
+    ExpectPaneAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outside, InNewerTmux,
+    testing::Values(NewerCase{"xterm_passthrough_on", Outer::XtermSixel, true, Shown::Sixel, false},
+                    NewerCase{"xterm_passthrough_off", Outer::XtermSixel, false, Shown::Sixel,
+                              false},
+                    NewerCase{"kitty_passthrough_on", Outer::Kitty, true, Shown::Kitty, false},
+                    NewerCase{"kitty_passthrough_off", Outer::Kitty, false, Shown::Braille, true},
+                    NewerCase{"vte_passthrough_on", Outer::Vte, true, Shown::Braille, false},
+                    NewerCase{"vte_passthrough_off", Outer::Vte, false, Shown::Braille, true}),
+    [](const testing::TestParamInfo<NewerCase>& info) { return std::string(info.param.name); });
 
 class ScreenSession : public TmuxSession {
   protected:
@@ -584,13 +720,12 @@ TEST_F(ScreenSession, KittyOutsideGetsTheGraphAndLosesItAtTheEnd) {
     const size_t before = received.size();
     Type("sin(x)\r");
     AwaitPictures(before, 1);
-    const size_t start = received.find("\x1b_Ga=T", before);
-    ASSERT_NE(start, std::string::npos) << "no kitty picture reached the terminal outside";
-    const std::string picture = Between(received, "\x1b_Ga=T", "m=0;", before);
-    const size_t last = received.find("\x1b\\", start + picture.size());
-    ASSERT_NE(last, std::string::npos);
+    size_t start = 0;
+    const std::string picture = KittyPicture(before, &start);
+    ASSERT_FALSE(picture.empty()) << "no kitty picture reached the terminal outside";
+    const size_t last = start + picture.size();
     Framebuffer shown;
-    ASSERT_EQ(DecodeKittyPicture("\x1b[H" + received.substr(start, last + 2 - start), shown), "");
+    ASSERT_EQ(DecodeKittyPicture("\x1b[H" + picture, shown), "");
     Type(" ");
     ASSERT_TRUE(WaitForPane("f(x):=", last));
     EXPECT_NE(received.find("\x1b_Ga=d,d=i,i=4247,q=2\x1b\\", last), std::string::npos);

@@ -215,27 +215,29 @@ std::string OldKittyFrame(const std::string& png) {
 }
 
 TEST(PictureIdentity, WholePicturesAreTheOldOnes) {
-    struct Window {
-        WindowSize size;
+    struct Terminal {
+        TerminalSize size;
         int cellWidth, cellHeight;
     };
-    // No window, then factors 2 and 3 for kitty (Sixel keeps to 1000x1000).
-    const Window windows[] = {{{}, 10, 20}, {{200, 60, 0, 0}, 10, 20}, {{200, 80, 0, 0}, 10, 20}};
+    // No terminal, then factors 2 and 3 for kitty (Sixel keeps to 1000x1000).
+    const Terminal terminals[] = {
+        {{}, 10, 20}, {{200, 60, 0, 0}, 10, 20}, {{200, 80, 0, 0}, 10, 20}};
     for (const Screen& screen : TheScreens()) {
         if (screen.pixels.width != 640) continue;
-        for (const Window& window : windows) {
+        for (const Terminal& terminal : terminals) {
             const PictureSize kittySize =
-                FitPicture(640, 480, window.size, window.cellWidth, window.cellHeight, 0);
+                FitPicture(640, 480, terminal.size, terminal.cellWidth, terminal.cellHeight, 0);
             // Enlarged, the PNG is the one written from the screen, whose rows the test above
             // compares with the old ones.
             const int factor = kittySize.width / 640;
             const std::string png = factor > 1 ? EncodePng(screen.pixels, factor)
                                                : EncodePng(ScalePicture(screen.pixels, kittySize));
-            EXPECT_EQ(KittyPicture(screen.pixels, window.size, window.cellWidth, window.cellHeight),
-                      OldKittyFrame(png))
+            EXPECT_EQ(
+                KittyPicture(screen.pixels, terminal.size, terminal.cellWidth, terminal.cellHeight),
+                OldKittyFrame(png))
                 << screen.name << " at " << kittySize.width;
-            EXPECT_EQ(SixelPicture(screen.pixels, window.size, window.cellWidth, window.cellHeight,
-                                   sixelMaxSide),
+            EXPECT_EQ(SixelPicture(screen.pixels, terminal.size, terminal.cellWidth,
+                                   terminal.cellHeight, sixelMaxSide),
                       "\x1b[H" + reference::EncodeSixel(screen.pixels))
                 << screen.name;
         }

@@ -7,7 +7,7 @@ namespace {
 
 struct FitCase {
     const char* name;
-    WindowSize window;
+    TerminalSize terminal;
     int cellWidth;
     int cellHeight;
     int maxSide;
@@ -19,7 +19,7 @@ class PictureSizeFit : public testing::TestWithParam<FitCase> {};
 
 TEST_P(PictureSizeFit, GivesTheSize) {
     const FitCase& c = GetParam();
-    PictureSize size = FitPicture(640, 480, c.window, c.cellWidth, c.cellHeight, c.maxSide);
+    PictureSize size = FitPicture(640, 480, c.terminal, c.cellWidth, c.cellHeight, c.maxSide);
     EXPECT_EQ(size.width, c.width);
     EXPECT_EQ(size.height, c.height);
 }
@@ -56,8 +56,8 @@ TEST(PictureSizeSweep, FitsAndUsesTheSpace) {
     for (const auto& cell : cells) {
         for (int columns = 10; columns <= 400; columns += 13) {
             for (int rows = 2; rows <= 150; rows += 7) {
-                WindowSize window{columns, rows, 0, 0};
-                PictureSize size = FitPicture(640, 480, window, cell[0], cell[1], 0);
+                TerminalSize terminal{columns, rows, 0, 0};
+                PictureSize size = FitPicture(640, 480, terminal, cell[0], cell[1], 0);
                 const int spaceWidth = std::min(columns * cell[0], pictureMaxSide);
                 const int spaceHeight = std::min((rows - 1) * cell[1], pictureMaxSide);
                 SCOPED_TRACE(testing::Message() << columns << "x" << rows << " cells of " << cell[0]

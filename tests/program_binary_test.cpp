@@ -412,7 +412,7 @@ void PrintTo(const DisplaySettingCase& c, std::ostream* out) {
 class ProgramBinaryDisplaySetting : public ProgramBinary,
                                     public testing::WithParamInterface<DisplaySettingCase> {};
 
-// Into a pipe the terminal cannot be asked, so an unknown value gives the plain text picture.
+// Into a pipe the terminal cannot be probed, so an unknown value gives the plain text picture.
 TEST_P(ProgramBinaryDisplaySetting, IsTakenInAnyCaseOrReportedBeforeTheIntro) {
     Child child;
     Start(child, Launch{{{"KRIVKA_DISPLAY", GetParam().value}}, false, false});
@@ -726,7 +726,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InterruptCase{"sigill_on_the_graph", true, SIGILL, nullptr, 0}),
     [](const testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
 
-struct OwedAnswersCase {
+struct OwedRepliesCase {
     const char* name;
     const char* key;  // the way out, typed at the prompt
     int exitCode;
@@ -735,16 +735,16 @@ struct OwedAnswersCase {
     const char* last;
 };
 
-void PrintTo(const OwedAnswersCase& c, std::ostream* out) {
+void PrintTo(const OwedRepliesCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ProgramBinaryOwedAnswers : public ProgramBinary,
-                                 public testing::WithParamInterface<OwedAnswersCase> {};
+class ProgramBinaryOwedReplies : public ProgramBinary,
+                                 public testing::WithParamInterface<OwedRepliesCase> {};
 
-// A terminal slow to answer the queries of the start, as over ssh: the program ends first, takes
-// the answers in, and what the user typed after them is what the shell reads.
-TEST_P(ProgramBinaryOwedAnswers, AreNeitherEchoedNorLeftForTheShell) {
+// A terminal slow to reply to the probes of the start, as over ssh: the program ends first, takes
+// the replies in, and what the user typed after them is what the shell reads.
+TEST_P(ProgramBinaryOwedReplies, AreNeitherEchoedNorLeftForTheShell) {
     Child child;
     const long long started = NowMs();
     Start(child, Launch{{{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}, true, true});
@@ -753,21 +753,21 @@ TEST_P(ProgramBinaryOwedAnswers, AreNeitherEchoedNorLeftForTheShell) {
     })) << child.received;
     ASSERT_TRUE(WaitForRawMode(child, true));
     ASSERT_EQ(write(child.output, GetParam().key, 1), 1);
-    // The screen is put back at once, the answers awaited after it.
+    // The screen is put back at once, the replies awaited after it.
     const std::string restored = "\x1b[0m\x1b[?25h\x1b[J";
     ASSERT_TRUE(WaitForOutput(child, [&](const std::string& out) {
         return out.find(restored, out.find(prompt)) != std::string::npos;
     })) << Tail(child.received);
-    const std::string answers = "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c";
-    ASSERT_EQ(write(child.output, (answers + "ls\r").data(), answers.size() + 3),
-              static_cast<ssize_t>(answers.size() + 3));
-    const long long answered = NowMs();
+    const std::string replies = "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c";
+    ASSERT_EQ(write(child.output, (replies + "ls\r").data(), replies.size() + 3),
+              static_cast<ssize_t>(replies.size() + 3));
+    const long long replied = NowMs();
     const Outcome outcome = Finish(child);
     ASSERT_FALSE(outcome.gaveUp);
     ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
     EXPECT_EQ(outcome.exitCode, GetParam().exitCode);
-    if (answered - started >= 1000) GTEST_SKIP() << "answered after the program's wait was over";
-    // Nothing came after the restore: no echo of an answer.
+    if (replied - started >= 1000) GTEST_SKIP() << "replied after the program's wait was over";
+    // Nothing came after the restore: no echo of a reply.
     const size_t restore = child.received.rfind(restored);
     ASSERT_NE(restore, std::string::npos);
     EXPECT_EQ(child.received.substr(restore + restored.size()), GetParam().last)
@@ -784,10 +784,10 @@ TEST_P(ProgramBinaryOwedAnswers, AreNeitherEchoedNorLeftForTheShell) {
     EXPECT_EQ(std::string(left, static_cast<size_t>(std::max<ssize_t>(n, 0))), "ls\r");
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryOwedAnswers,
-                         testing::Values(OwedAnswersCase{"enter_alone", "\r", 0, ""},
-                                         OwedAnswersCase{"ctrl_c", "\x03", 130, "\r\r\n"}),
-                         [](const testing::TestParamInfo<OwedAnswersCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryOwedReplies,
+                         testing::Values(OwedRepliesCase{"enter_alone", "\r", 0, ""},
+                                         OwedRepliesCase{"ctrl_c", "\x03", 130, "\r\r\n"}),
+                         [](const testing::TestParamInfo<OwedRepliesCase>& info) {
                              return std::string(info.param.name);
                          });
 

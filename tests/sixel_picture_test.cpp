@@ -279,16 +279,16 @@ TEST(SixelFormat, ExactBytesForSmallPictures) {
 
 // The rules of the form, checked on whole screens at the sizes the terminal gets.
 TEST(SixelFormat, BandsCarryOnlyTheirColours) {
-    const WindowSize noWindow{};
-    const WindowSize xterm{80, 24, 484, 316};
+    const TerminalSize noTerminal{};
+    const TerminalSize xterm{80, 24, 484, 316};
     for (const Screen& screen : screens) {
-        for (const WindowSize* window : {&noWindow, &xterm}) {
+        for (const TerminalSize* terminal : {&noTerminal, &xterm}) {
             SCOPED_TRACE(testing::Message()
-                         << screen.name << " in " << window->columns << "x" << window->rows);
+                         << screen.name << " in " << terminal->columns << "x" << terminal->rows);
             const Framebuffer full = screen.make();
-            const PictureSize size = FitPicture(640, 480, *window, 6, 13, sixelMaxSide);
+            const PictureSize size = FitPicture(640, 480, *terminal, 6, 13, sixelMaxSide);
             const Framebuffer picture = ScalePicture(full, size);
-            const std::string dcs = WithoutHome(SixelPicture(full, *window, 6, 13, sixelMaxSide));
+            const std::string dcs = WithoutHome(SixelPicture(full, *terminal, 6, 13, sixelMaxSide));
             const ParsedSixel parsed = ParseSixel(dcs);
             ASSERT_EQ(parsed.error, "");
 

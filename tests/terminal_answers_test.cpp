@@ -21,7 +21,7 @@ namespace {
 struct AnswerSet {
     std::string file;
     std::string display;                        // as the file names it
-    WindowSize window{80, 24, 0, 0};            // the size the terminal gave, where recorded
+    TerminalSize size{80, 24, 0, 0};            // the size the terminal gave, where recorded
     std::map<std::string, std::string> answer;  // by query name; no entry where none came
     std::string problem;                        // what makes the file unreadable
 };
@@ -39,8 +39,7 @@ AnswerSet ReadSet(const std::filesystem::path& path) {
         if (key == "display") {
             words >> set.display;
         } else if (key == "window") {
-            words >> set.window.columns >> set.window.rows >> set.window.xPixels >>
-                set.window.yPixels;
+            words >> set.size.columns >> set.size.rows >> set.size.xPixels >> set.size.yPixels;
         } else if (key == "answer") {
             std::string query, text, bytes;
             words >> query >> text;
@@ -114,7 +113,7 @@ TEST_P(RecordedAnswers, ChooseTheDisplayTheTerminalShows) {
     const AnswerSet& set = GetParam();
     ASSERT_EQ(set.problem, "") << set.file;
     ScriptedTerminal terminal;
-    terminal.window = set.window;
+    terminal.size = set.size;
     terminal.responder = [&set](const std::string& written, ScriptedTerminal& t) {
         const std::string answers = AnswersTo(written, set);
         if (!answers.empty()) t.input.push_front({answers, 5});

@@ -1,5 +1,5 @@
 // The terminal's modes over the whole dialogue: raw mode is taken before anything is written,
-// wherever the terminal is an input, whether it is asked what it can show or not.
+// wherever the terminal is an input, whether it is probed for what it can show or not.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     Dialogue, TerminalModes,
     testing::Values(
         ModesCase{
-            "asking_the_terminal", {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}, true, true},
+            "probing_the_terminal", {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}}, true, true},
         ModesCase{"display_named",
                   {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"KRIVKA_DISPLAY", "braille"}},
                   true,

@@ -202,7 +202,7 @@ TEST(TextPicture, TheOriginsZeroHasItsCellWhereTheCurveLeavesItFree) {
 
 TEST(FitTextPicture, KeepsTheScreensShapeForTheCells) {
     struct Case {
-        int windowColumns, windowRows, cellWidth, cellHeight;
+        int terminalColumns, terminalRows, cellWidth, cellHeight;
         int columns, rows;
     };
     const Case cases[] = {
@@ -213,16 +213,16 @@ TEST(FitTextPicture, KeepsTheScreensShapeForTheCells) {
     };
     for (const Case& c : cases) {
         int columns = 0, rows = 0;
-        FitTextPicture(640, 480, c.windowColumns, c.windowRows, c.cellWidth, c.cellHeight, columns,
-                       rows);
-        EXPECT_EQ(columns, c.columns) << c.windowColumns << "x" << c.windowRows;
-        EXPECT_EQ(rows, c.rows) << c.windowColumns << "x" << c.windowRows;
+        FitTextPicture(640, 480, c.terminalColumns, c.terminalRows, c.cellWidth, c.cellHeight,
+                       columns, rows);
+        EXPECT_EQ(columns, c.columns) << c.terminalColumns << "x" << c.terminalRows;
+        EXPECT_EQ(rows, c.rows) << c.terminalColumns << "x" << c.terminalRows;
     }
 }
 
 TEST(FitTextPicture, StopsAtTheLargestPicture) {
     struct Case {
-        int windowColumns, windowRows, cellWidth, cellHeight;
+        int terminalColumns, terminalRows, cellWidth, cellHeight;
         int columns, rows;
     };
     const Case cases[] = {
@@ -235,10 +235,10 @@ TEST(FitTextPicture, StopsAtTheLargestPicture) {
     };
     for (const Case& c : cases) {
         int columns = 0, rows = 0;
-        FitTextPicture(640, 480, c.windowColumns, c.windowRows, c.cellWidth, c.cellHeight, columns,
-                       rows);
-        EXPECT_EQ(columns, c.columns) << c.windowColumns << "x" << c.windowRows;
-        EXPECT_EQ(rows, c.rows) << c.windowColumns << "x" << c.windowRows;
+        FitTextPicture(640, 480, c.terminalColumns, c.terminalRows, c.cellWidth, c.cellHeight,
+                       columns, rows);
+        EXPECT_EQ(columns, c.columns) << c.terminalColumns << "x" << c.terminalRows;
+        EXPECT_EQ(rows, c.rows) << c.terminalColumns << "x" << c.terminalRows;
     }
 }
 

@@ -51,9 +51,9 @@ void Advance(const char* text) {
     }
 }
 
-int WindowWidth() {
-    WindowSize size;
-    if (Terminal().GetWindowSize(size) && size.columns > 0) return size.columns;
+int TerminalWidth() {
+    TerminalSize size;
+    if (Terminal().GetTerminalSize(size) && size.columns > 0) return size.columns;
     return 80;
 }
 
@@ -69,7 +69,7 @@ void ShowScreenAgain(const LineEditor& editor, LineView& view) {
     WriteOutput(screenSoFar);
     view = LineView{};
     view.startColumn = cursorColumn;
-    view.width = WindowWidth();
+    view.width = TerminalWidth();
     WriteOutput(RedrawLine(editor, view));
 }
 
@@ -105,7 +105,7 @@ void KeepTakenLine(const std::string& text, int width, bool drawn) {
 // edited. Whatever the terminal made of the old screen at the new size (a terminal that re-wraps
 // its lines moves them, and the cursor with them) is cleared with it.
 void DrawScreenAnew(const LineEditor& editor, LineView& view) {
-    const int width = WindowWidth();
+    const int width = TerminalWidth();
     if (void (*const draw)() = consoleState.drawScreen) {
         const int column = cursorColumn;
         const std::string prompt = lineSoFar;
@@ -147,7 +147,7 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
     StartEditing(editor, withHistory ? &history : nullptr, static_cast<size_t>(maxLength));
     LineView view;
     view.startColumn = cursorColumn;
-    view.width = WindowWidth();
+    view.width = TerminalWidth();
     // A terminal without escapes is shown the line by echo and backspaces; output that is no
     // terminal is not shown the typing at all.
     const bool echo = !draw && OutputIsTerminal();
@@ -275,9 +275,9 @@ void WriteLine(const char* text) {
     WriteLineEnd();
 }
 
-void TextWindowSize(int& columns, int& rows) {
-    WindowSize size;
-    const bool told = Terminal().GetWindowSize(size) && size.columns > 0 && size.rows > 0;
+void TextScreenSize(int& columns, int& rows) {
+    TerminalSize size;
+    const bool told = Terminal().GetTerminalSize(size) && size.columns > 0 && size.rows > 0;
     columns = told ? size.columns : 80;
     rows = told ? size.rows : 25;
 }

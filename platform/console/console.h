@@ -15,8 +15,8 @@ void WriteText(const char* text);
 void WriteInteger(long value);
 void WriteLineEnd();
 void WriteLine(const char* text);
-// The window's size in characters; the 80x25 text screen where the terminal does not say.
-void TextWindowSize(int& columns, int& rows);
+// The terminal's size in characters; the 80x25 text screen where the terminal does not say.
+void TextScreenSize(int& columns, int& rows);
 
 // Reads one line into buffer, at most maxLength bytes and a NUL; the rest of the line is
 // discarded. withHistory lets Up and Down recall earlier lines. Returns false at the end of input,

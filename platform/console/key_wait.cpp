@@ -11,6 +11,9 @@ namespace {
 
 // How long the key reader waits on the terminal before it looks at the window again.
 constexpr int windowPollMs = 10;
+// How long the key wait reads before the graph's loop looks at the screen again (a resize, a
+// redraw due): also how long the terminal must stay quiet for a burst of focus reports to end.
+constexpr int quietMs = 50;
 
 // The window's events as the key reader takes them beside the terminal's keys: a key or the
 // close button as a key, which closes the graph; a change of size or an uncovering as a return
@@ -60,12 +63,17 @@ bool KeyPressed() {
     SetEventSource(GraphInWindow() ? &windowEvents : nullptr);
     EnterRawMode();
     Key key;
-    while (ReadEvent(key, 50)) {
+    // The multiplexer may have drawn over the picture while the pane was out of view. A burst of
+    // focus reports (windows switched fast, a window manager's storm) gives one redraw, once no
+    // report came for a while, and none where the pane ends out of view; a key in the burst
+    // closes the graph at once.
+    bool redrawDue = false;
+    while (ReadEvent(key, quietMs)) {
         if (key.kind == KeyKind::Reply) {
-            // The multiplexer may have drawn over the picture while the pane was out of view.
             if (BackIntoView(key.sequence)) {
-                PresentScreenAgain();
-                return false;
+                redrawDue = true;
+            } else if (key.sequence == focusOutReply) {
+                redrawDue = false;
             }
             continue;
         }
@@ -83,6 +91,7 @@ bool KeyPressed() {
         UnreadEvent(key);
         return true;
     }
+    if (redrawDue) PresentScreenAgain();
     return false;
 }
 

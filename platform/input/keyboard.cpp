@@ -157,6 +157,8 @@ bool ReadInputLine(std::string& line) {
             keyboard.lineBytes.clear();
             return true;
         }
+        // A signal the handler left to the program ends it here as in ReadEvent.
+        if (const int signal = Terminal().TakeEndSignal()) EndProgram(128 + signal);
         char buffer[4096];
         int n = Terminal().Read(buffer, sizeof buffer, -1);
         if (n < 0) keyboard.ended = true;

@@ -11,7 +11,7 @@
 bool ReadEvent(Key& key, int timeoutMs);
 
 // Called with every terminal reply as it is read, whoever reads it (nullptr: nobody), so that
-// answers the program asked for are taken in while the user types.
+// replies to the program's probes are taken in while the user types.
 using ReplyListener = void (*)(const Key& reply);
 void ListenToReplies(ReplyListener listener);
 
@@ -32,7 +32,7 @@ bool EventWaiting();
 void UnreadEvent(const Key& key);
 
 // While the terminal still owes replies, an Escape waits longer for what may follow it, so the
-// start of a late reply is not taken for the Escape key. Whoever asked says when nothing more
+// start of a late reply is not taken for the Escape key. Whoever probed says when nothing more
 // is owed.
 void ExpectLateReplies(bool expected);
 

@@ -21,10 +21,10 @@ constexpr size_t chunkPngBytes = chunkBytes / 4 * 3;
 
 }  // namespace
 
-std::string KittyPicture(const ScreenLayers& screen, const WindowSize& window, int cellWidth,
+std::string KittyPicture(const ScreenLayers& screen, const TerminalSize& terminal, int cellWidth,
                          int cellHeight) {
     PictureSize size =
-        FitPicture(screen.pixels.width, screen.pixels.height, window, cellWidth, cellHeight, 0);
+        FitPicture(screen.pixels.width, screen.pixels.height, terminal, cellWidth, cellHeight, 0);
     // Enlarged by a whole factor, the picture is the screen's pixels repeated, which the encoder
     // writes from the screen itself.
     const int factor = size.width / std::max(screen.pixels.width, 1);

@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <cstring>
 
-PictureSize FitPicture(int screenWidth, int screenHeight, const WindowSize& window, int cellWidth,
-                       int cellHeight, int maxSide) {
+PictureSize FitPicture(int screenWidth, int screenHeight, const TerminalSize& terminal,
+                       int cellWidth, int cellHeight, int maxSide) {
     PictureSize natural{screenWidth, screenHeight};
-    if (window.columns <= 0 || window.rows <= 0 || cellWidth <= 0 || cellHeight <= 0 ||
+    if (terminal.columns <= 0 || terminal.rows <= 0 || cellWidth <= 0 || cellHeight <= 0 ||
         screenWidth <= 0 || screenHeight <= 0) {
         return natural;
     }
     // The last text row stays free: a terminal that puts the cursor below a picture must not
     // have to scroll to do so.
-    long long width = static_cast<long long>(window.columns) * cellWidth;
-    long long height = static_cast<long long>(window.rows - 1) * cellHeight;
+    long long width = static_cast<long long>(terminal.columns) * cellWidth;
+    long long height = static_cast<long long>(terminal.rows - 1) * cellHeight;
     const int cap = maxSide > 0 ? std::min(maxSide, pictureMaxSide) : pictureMaxSide;
     width = std::min<long long>(width, cap);
     height = std::min<long long>(height, cap);

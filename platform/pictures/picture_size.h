@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/pictures/framebuffer.h"
-#include "platform/terminal/window_size.h"
+#include "platform/terminal/terminal_size.h"
 
 struct PictureSize {
     int width = 0;
@@ -10,20 +10,20 @@ struct PictureSize {
 };
 
 // xterm refuses a sixel image whose raster attributes exceed maxGraphicSize, 1000x1000 unless
-// the user configured more, and then shows nothing at all. The terminal is asked for its own
+// the user configured more, and then shows nothing at all. The terminal is probed for its own
 // limit; this is the one assumed where it does not say.
 constexpr int sixelMaxSide = 1000;
 
-// No window is wider or taller than this; a bogus window size must not make a picture of
+// No terminal is wider or taller than this; a bogus terminal size must not make a picture of
 // gigabytes.
 constexpr int pictureMaxSide = 8192;
 
-// The screen enlarged by the largest whole factor that fits the window's cells less their last
+// The screen enlarged by the largest whole factor that fits the terminal's cells less their last
 // row, or reduced at the screen's shape where even factor 1 does not fit. maxSide (0: none) caps
-// both sides of the space offered, as pictureMaxSide always does. No window (columns or rows 0) or
-// an unknown cell size means factor 1.
-PictureSize FitPicture(int screenWidth, int screenHeight, const WindowSize& window, int cellWidth,
-                       int cellHeight, int maxSide);
+// both sides of the space offered, as pictureMaxSide always does. No terminal (columns or rows 0)
+// or an unknown cell size means factor 1.
+PictureSize FitPicture(int screenWidth, int screenHeight, const TerminalSize& terminal,
+                       int cellWidth, int cellHeight, int maxSide);
 
 // The screen enlarged by the largest whole factor that fits a space of width x height pixels, or
 // reduced at the screen's shape where even factor 1 does not fit; never below 1x1.

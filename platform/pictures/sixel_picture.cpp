@@ -5,9 +5,9 @@
 #include "platform/pictures/sixel_encoder.h"
 #include "platform/terminal/escapes.h"
 
-std::string SixelPicture(const ScreenLayers& screen, const WindowSize& window, int cellWidth,
+std::string SixelPicture(const ScreenLayers& screen, const TerminalSize& terminal, int cellWidth,
                          int cellHeight, int sizeLimit) {
-    PictureSize size = FitPicture(screen.pixels.width, screen.pixels.height, window, cellWidth,
+    PictureSize size = FitPicture(screen.pixels.width, screen.pixels.height, terminal, cellWidth,
                                   cellHeight, sizeLimit);
     std::string out(cursorHome);
     out += EncodeSixel(ScreenAtSize(screen, size));

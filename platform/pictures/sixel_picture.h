@@ -1,13 +1,13 @@
-// The whole graphics screen as a Sixel picture, scaled to the window, at its top-left corner.
+// The whole graphics screen as a Sixel picture, scaled to the terminal, at its top-left corner.
 #pragma once
 
 #include <string>
 
 #include "platform/pictures/screen_layers.h"
-#include "platform/terminal/window_size.h"
+#include "platform/terminal/terminal_size.h"
 
-// window.columns and window.rows of 0 mean there is no window (a pipe): factor 1. Reduced, the
-// texts stay at full size (ScreenAtSize). sizeLimit is the largest side the terminal takes
+// terminal.columns and terminal.rows of 0 mean there is no terminal (a pipe): factor 1. Reduced,
+// the texts stay at full size (ScreenAtSize). sizeLimit is the largest side the terminal takes
 // (sixelMaxSide where it does not say).
-std::string SixelPicture(const ScreenLayers& screen, const WindowSize& window, int cellWidth,
+std::string SixelPicture(const ScreenLayers& screen, const TerminalSize& terminal, int cellWidth,
                          int cellHeight, int sizeLimit);

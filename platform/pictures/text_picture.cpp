@@ -259,18 +259,18 @@ std::string PlainText(const TextPicture& picture) {
     return out;
 }
 
-std::string TerminalText(const TextPicture& picture, int left, int top, int windowColumns,
-                         int windowRows, bool colored) {
+std::string TerminalText(const TextPicture& picture, int left, int top, int terminalColumns,
+                         int terminalRows, bool colored) {
     std::string out;
     if (colored) out += resetOnBlack;
     int current = -1;
     for (int row = 0; row < picture.rows; ++row) {
         const int y = top + row;
-        if (y < 0 || y >= windowRows) continue;
+        if (y < 0 || y >= terminalRows) continue;
         AppendCursorTo(out, y + 1, left + 1);
         for (int column = 0; column < picture.columns; ++column) {
             const int x = left + column;
-            if (x >= windowColumns || (x == windowColumns - 1 && y == windowRows - 1)) break;
+            if (x >= terminalColumns || (x == terminalColumns - 1 && y == terminalRows - 1)) break;
             const TextCell& cell = picture.At(column, row);
             if (colored && cell.color != 0 && cell.color != current) {
                 AppendForeground(out, cell.color);
@@ -283,21 +283,21 @@ std::string TerminalText(const TextPicture& picture, int left, int top, int wind
     return out;
 }
 
-void FitTextPicture(int screenWidth, int screenHeight, int windowColumns, int windowRows,
+void FitTextPicture(int screenWidth, int screenHeight, int terminalColumns, int terminalRows,
                     int cellWidth, int cellHeight, int& columns, int& rows) {
     cellWidth = std::max(cellWidth, 1);
     cellHeight = std::max(cellHeight, 1);
-    windowColumns = std::min(windowColumns, textPictureMaxColumns);
-    windowRows = std::min(windowRows, textPictureMaxRows);
-    rows = windowRows;
+    terminalColumns = std::min(terminalColumns, textPictureMaxColumns);
+    terminalRows = std::min(terminalRows, textPictureMaxRows);
+    rows = terminalRows;
     columns = static_cast<int>(std::lround(static_cast<double>(rows) * cellHeight * screenWidth /
                                            (static_cast<double>(screenHeight) * cellWidth)));
-    if (columns > windowColumns) {
-        columns = windowColumns;
+    if (columns > terminalColumns) {
+        columns = terminalColumns;
         rows =
             static_cast<int>(std::lround(static_cast<double>(columns) * cellWidth * screenHeight /
                                          (static_cast<double>(screenWidth) * cellHeight)));
     }
-    columns = std::clamp(columns, 1, std::max(windowColumns, 1));
-    rows = std::clamp(rows, 1, std::max(windowRows, 1));
+    columns = std::clamp(columns, 1, std::max(terminalColumns, 1));
+    rows = std::clamp(rows, 1, std::max(terminalRows, 1));
 }

@@ -35,8 +35,8 @@ struct TextPicture {
 
 enum class TextStyle { Braille, Ascii };
 
-// The largest text picture, beyond what any screen shows legibly: a larger window gets the
-// picture at this size and the rest of it stays blank, so that no window size, bogus or real,
+// The largest text picture, beyond what any screen shows legibly: a larger terminal gets the
+// picture at this size and the rest of it stays blank, so that no terminal size, bogus or real,
 // costs more than a few megabytes a graph.
 constexpr int textPictureMaxColumns = 1000;
 constexpr int textPictureMaxRows = 500;
@@ -54,13 +54,13 @@ TextPicture MakeTextPicture(const Framebuffer& lines, const std::vector<ScreenTe
 // Rows separated by "\n", without trailing blanks and without escape sequences.
 std::string PlainText(const TextPicture& picture);
 
-// The picture with cursor moves and colours, at column left and row top of a window (from 0),
-// on black; without colours (colored false) in the terminal's own. The window's bottom-right
+// The picture with cursor moves and colours, at column left and row top of a terminal (from 0),
+// on black; without colours (colored false) in the terminal's own. The terminal's bottom-right
 // cell is never written, so the terminal cannot scroll.
-std::string TerminalText(const TextPicture& picture, int left, int top, int windowColumns,
-                         int windowRows, bool colored = true);
+std::string TerminalText(const TextPicture& picture, int left, int top, int terminalColumns,
+                         int terminalRows, bool colored = true);
 
-// The largest picture of the screen's shape, in cells, that fits the window, for cells of the
+// The largest picture of the screen's shape, in cells, that fits the terminal, for cells of the
 // given pixel size, and at most textPictureMaxColumns by textPictureMaxRows.
-void FitTextPicture(int screenWidth, int screenHeight, int windowColumns, int windowRows,
+void FitTextPicture(int screenWidth, int screenHeight, int terminalColumns, int terminalRows,
                     int cellWidth, int cellHeight, int& columns, int& rows);

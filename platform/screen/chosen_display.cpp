@@ -1,7 +1,8 @@
-// The cell size of a picture, from the chosen display and the terminal's size.
+// The display for a picture in tmux's pane, and the cell size of a picture, from the chosen display
+// and what tmux and the terminal tell.
 #include "platform/screen/chosen_display.h"
 
-CellSize PictureCellSize(const ChosenDisplay& chosen, const WindowSize& terminal) {
+CellSize PictureCellSize(const ChosenDisplay& chosen, const TerminalSize& terminal) {
     const bool reported = chosen.reportedCellWidth > 0 && chosen.reportedCellHeight > 0;
     // Beyond a multiplexer the terminal outside knows its cells best: tmux makes up a size where
     // it knows none.
@@ -14,4 +15,34 @@ CellSize PictureCellSize(const ChosenDisplay& chosen, const WindowSize& terminal
         return CellSize{terminal.xPixels / terminal.columns, terminal.yPixels / terminal.rows};
     if (reported) return CellSize{chosen.reportedCellWidth, chosen.reportedCellHeight};
     return CellSize{10, 20};
+}
+
+ChosenDisplay DisplayInPane(const ChosenDisplay& chosen, const MultiplexerPane& pane,
+                            TextBecause& because) {
+    because = TextBecause::Nothing;
+    if (!chosen.byPane) return chosen;
+    ChosenDisplay shown = chosen;
+    shown.passthrough = Passthrough::None;
+    shown.kind = chosen.textKind;
+    // Inside another multiplexer nothing passes; several terminals may differ in what they show
+    // and in their sizes.
+    if (pane.nested || pane.clients < 1) return shown;
+    if (pane.clients > 1) {
+        because = TextBecause::SeveralClients;
+        return shown;
+    }
+    if (chosen.multiplexerSixel && pane.drawsSixel) {
+        shown.kind = DisplayKind::Sixel;
+        return shown;
+    }
+    if (!pane.passthrough) {
+        because = TextBecause::PassthroughOff;
+        return shown;
+    }
+    // What the terminal outside answered holds for that terminal only.
+    if (chosen.outsideKind == DisplayKind::Plain || pane.client != chosen.outsideClient)
+        return shown;
+    shown.kind = chosen.outsideKind;
+    shown.passthrough = Passthrough::Tmux;
+    return shown;
 }

@@ -2,9 +2,12 @@
 // keeps (display_choice.h makes it), and the cell size of a picture, worked out from it alone.
 #pragma once
 
+#include <string>
+
 #include "platform/pictures/picture_size.h"
+#include "platform/screen/multiplexer_pane.h"
 #include "platform/terminal/passthrough.h"
-#include "platform/terminal/window_size.h"
+#include "platform/terminal/terminal_size.h"
 
 enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty, Window };
 
@@ -22,7 +25,22 @@ struct ChosenDisplay {
     // The multiplexer reports when the pane comes into view again, where it may have drawn over
     // the picture.
     bool focusReportsRedraw = false;
+    // Inside tmux, chosen from the answers (not named): the display is chosen again for each
+    // picture from what tmux then tells of the pane (DisplayInPane), from these.
+    bool byPane = false;
+    DisplayKind textKind = DisplayKind::Braille;   // where no picture can be shown
+    DisplayKind outsideKind = DisplayKind::Plain;  // Kitty or Sixel: the terminal outside shows it
+    std::string outsideClient;      // tmux's client whose terminal answered the probes
+    bool multiplexerSixel = false;  // tmux answered with Sixel of its own (3.4 and later)
 };
+
+// The display for a picture in the pane as tmux now tells of it: Sixel that tmux draws itself
+// where it does so for the terminal attached (it then needs no passthrough and stays with the
+// pane); else the terminal outside's own picture through passthrough where that terminal answered
+// the probes; else text, with why where the user can change it. The chosen display as it is where
+// not chosen by the pane.
+ChosenDisplay DisplayInPane(const ChosenDisplay& chosen, const MultiplexerPane& pane,
+                            TextBecause& because);
 
 struct CellSize {
     int width = 0;
@@ -32,4 +50,4 @@ struct CellSize {
 // Pixel size of one character cell for a picture on a terminal of this size: from its pixel size
 // where plausible, else the terminal's report, else 10x20. Beyond a multiplexer the report comes
 // first.
-CellSize PictureCellSize(const ChosenDisplay& chosen, const WindowSize& terminal);
+CellSize PictureCellSize(const ChosenDisplay& chosen, const TerminalSize& terminal);

@@ -22,6 +22,8 @@
 
 DisplayState displayState;
 
+std::string OutsideRestore();
+
 namespace {
 
 // How long a picture through tmux waits for tmux to draw the pane.
@@ -33,12 +35,12 @@ constexpr int plainRows = 24;
 
 DisplayState& display = displayState;
 
-WindowSize CurrentWindow() {
-    WindowSize window;
-    if (!Terminal().GetWindowSize(window) || window.columns <= 0 || window.rows <= 0) {
-        window = WindowSize{plainColumns, plainRows, 0, 0};
+TerminalSize CurrentTerminalSize() {
+    TerminalSize terminal;
+    if (!Terminal().GetTerminalSize(terminal) || terminal.columns <= 0 || terminal.rows <= 0) {
+        terminal = TerminalSize{plainColumns, plainRows, 0, 0};
     }
-    return window;
+    return terminal;
 }
 
 TextStyle StyleOf(DisplayKind kind) {
@@ -48,9 +50,9 @@ TextStyle StyleOf(DisplayKind kind) {
 // How the pictures are wrapped for the multiplexer: only pixel pictures are, the text ones being
 // the multiplexer's own.
 Passthrough PictureWrapping() {
-    const DisplayKind kind = display.chosen.kind;
+    const DisplayKind kind = display.shown.kind;
     if (kind != DisplayKind::Kitty && kind != DisplayKind::Sixel) return Passthrough::None;
-    return display.chosen.passthrough;
+    return display.shown.passthrough;
 }
 
 // A pixel picture, which is drawn from the cursor's home, as it reaches the terminal outside a
@@ -59,28 +61,28 @@ Passthrough PictureWrapping() {
 std::string ThroughMultiplexer(std::string picture) {
     const Passthrough passthrough = PictureWrapping();
     if (passthrough == Passthrough::None) return picture;
-    const MultiplexerPane pane = PaneForPicture();
+    const MultiplexerPane& pane = display.pane;
     const size_t home = picture.find(cursorHome);
     if (home != std::string::npos)
         picture.replace(home, cursorHome.size(), CursorTo(pane.top + 1, pane.left + 1));
     return Wrapped(passthrough, picture);
 }
 
-// The screen as this run's display shows it in the window, or, for a window of no size (a
+// The screen as this run's display shows it on the terminal, or, for a terminal of no size (a
 // stream), once at the screen's own size. escapeString tells that the picture is an escape
 // string, which an interrupt in the middle has to close.
-std::string Picture(const FinishedScreen& screen, const WindowSize& window, CellSize cell,
+std::string Picture(const FinishedScreen& screen, const TerminalSize& terminal, CellSize cell,
                     bool& escapeString) {
-    const bool inWindow = window.columns > 0 && window.rows > 0;
+    const bool onTerminal = terminal.columns > 0 && terminal.rows > 0;
     escapeString = false;
-    switch (display.chosen.kind) {
+    switch (display.shown.kind) {
         case DisplayKind::Kitty: {
 #ifdef KRIVKA_KITTY
-            std::string out = KittyPicture(screen.layers(), window, cell.width, cell.height);
-            if (inWindow && display.kittyShown) out = KittyDelete() + out;
-            if (inWindow) display.kittyShown = true;
+            std::string out = KittyPicture(screen.layers(), terminal, cell.width, cell.height);
+            if (onTerminal && display.kittyShown) out = KittyDelete() + out;
+            if (onTerminal) display.kittyShown = true;
             escapeString = true;
-            return inWindow ? ThroughMultiplexer(out) : out;
+            return onTerminal ? ThroughMultiplexer(out) : out;
 #else
             // A build without zlib has no kitty pictures; a terminal that shows them shows Sixel
             // too as a rule.
@@ -89,9 +91,9 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, Cell
         }
         case DisplayKind::Sixel: {
             escapeString = true;
-            std::string out = SixelPicture(screen.layers(), window, cell.width, cell.height,
-                                           display.chosen.sixelLimit);
-            return inWindow ? ThroughMultiplexer(out) : out;
+            std::string out = SixelPicture(screen.layers(), terminal, cell.width, cell.height,
+                                           display.shown.sixelLimit);
+            return onTerminal ? ThroughMultiplexer(out) : out;
         }
         case DisplayKind::Braille:
         case DisplayKind::Ascii:
@@ -99,42 +101,72 @@ std::string Picture(const FinishedScreen& screen, const WindowSize& window, Cell
         case DisplayKind::Window:
             break;
     }
-    const TextStyle style = StyleOf(display.chosen.kind);
-    if (!inWindow) {
+    const TextStyle style = StyleOf(display.shown.kind);
+    if (!onTerminal) {
         return PlainText(MakeTextPicture(screen.lines, screen.texts, plainColumns, plainRows, style,
                                          &screen.drawn));
     }
     int columns = 0, rows = 0;
-    FitTextPicture(screen.lines.width, screen.lines.height, window.columns, window.rows, cell.width,
-                   cell.height, columns, rows);
+    FitTextPicture(screen.lines.width, screen.lines.height, terminal.columns, terminal.rows,
+                   cell.width, cell.height, columns, rows);
     const TextPicture picture =
         MakeTextPicture(screen.lines, screen.texts, columns, rows, style, &screen.drawn);
-    return TerminalText(picture, (window.columns - columns) / 2, (window.rows - rows) / 2,
-                        window.columns, window.rows, OutputUsesColor());
+    return TerminalText(picture, (terminal.columns - columns) / 2, (terminal.rows - rows) / 2,
+                        terminal.columns, terminal.rows, OutputUsesColor());
 }
 
 // tmux drops a string to be passed on that comes while it has still to draw the pane anew (just
-// after the switch to the alternate screen, say). It answers a status report as it reads it and
-// draws the pane before it reads on, so the picture waits for that answer, at most
-// multiplexerWaitMs. Keys typed meanwhile are kept for later.
-void AwaitMultiplexer() {
-    WriteOutput(statusReportQuery);
+// after the switch to the alternate screen, say). It replies to a status report as it reads it and
+// draws the pane before it reads on, so the picture waits for that reply, at most
+// multiplexerWaitMs. A key meanwhile is not held behind the picture: it is kept for the key wait,
+// which closes the graph, and false says that the picture is not to come. The focus reports that
+// come meanwhile only tell whether the pane is in view: the picture is on its way.
+bool AwaitMultiplexer() {
+    WriteOutput(statusReportProbe);
     FlushOutput();
     TerminalBackend& terminal = Terminal();
     const long long end = terminal.NowMs() + multiplexerWaitMs;
-    std::vector<Key> kept;
     Key key;
     for (long long left = multiplexerWaitMs; left > 0; left = end - terminal.NowMs()) {
         if (!ReadEvent(key, static_cast<int>(left))) break;
-        if (key.kind == KeyKind::Reply && key.sequence == statusReportOk) break;
-        kept.push_back(key);
-        if (key.kind == KeyKind::EndOfInput) break;
+        if (key.kind != KeyKind::Reply) {
+            UnreadEvent(key);
+            return false;
+        }
+        if (key.sequence == statusReportOk) break;
+        BackIntoView(key.sequence);
     }
-    for (auto k = kept.rbegin(); k != kept.rend(); ++k) UnreadEvent(*k);
+    return true;
+}
+
+// Inside tmux, for each picture (at most once for a burst of redraws, which gives one): where
+// the pane lies now and what may be shown in it, the display chosen again from that. A kitty
+// picture shown outside that the next picture does not replace is deleted there.
+void AskPaneAfresh() {
+    if (!display.chosen.byPane) return;
+    const bool kittyOutside =
+        display.shown.kind == DisplayKind::Kitty && PictureWrapping() != Passthrough::None;
+    display.pane = PaneForPicture();
+    TextBecause because = TextBecause::Nothing;
+    display.shown = DisplayInPane(display.chosen, display.pane, because);
+    SayAtTheEndWhy(because);
+#ifdef KRIVKA_KITTY
+    if (kittyOutside && display.kittyShown &&
+        (display.shown.kind != DisplayKind::Kitty || PictureWrapping() == Passthrough::None)) {
+        WriteOutput(Wrapped(Passthrough::Tmux, KittyDelete()));
+        display.kittyShown = false;
+    }
+#else
+    (void)kittyOutside;
+#endif
+    if (display.interactive)
+        SetOutsideRestore(OutsideRestore(), display.focusReports ? focusReportsOn : "");
 }
 
 void PresentOnTerminal(const FinishedScreen& screen) {
-    const WindowSize window = CurrentWindow();
+    if (!display.paneFresh) AskPaneAfresh();
+    display.paneFresh = false;
+    const TerminalSize terminal = CurrentTerminalSize();
     // The whole screen black, as the text screen is, whatever the terminal's own background;
     // without colours the terminal's own.
     std::string out;
@@ -144,12 +176,12 @@ void PresentOnTerminal(const FinishedScreen& screen) {
     if (wrapping == Passthrough::Tmux) {
         WriteOutput(out);
         out.clear();
-        AwaitMultiplexer();
+        if (!AwaitMultiplexer()) return;
     }
     bool escapeString = false;
     // Too small to read, only the black; the next resize shows the graph again.
-    if (window.columns >= smallestGraphColumns && window.rows >= smallestGraphRows) {
-        out += Picture(screen, window, PictureCellSize(display.chosen, window), escapeString);
+    if (terminal.columns >= smallestGraphColumns && terminal.rows >= smallestGraphRows) {
+        out += Picture(screen, terminal, PictureCellSize(display.shown, terminal), escapeString);
     }
     if (escapeString) BeginEscapeString(wrapping);
     WriteOutput(out);
@@ -161,7 +193,7 @@ void PresentOnTerminal(const FinishedScreen& screen) {
 // display was asked for by name.
 void PresentToStream(const FinishedScreen& screen) {
     bool escapeString = false;
-    WriteOutput(Picture(screen, WindowSize{0, 0, 0, 0}, CellSize{0, 0}, escapeString));
+    WriteOutput(Picture(screen, TerminalSize{0, 0, 0, 0}, CellSize{0, 0}, escapeString));
     FlushOutput();
 }
 
@@ -179,7 +211,7 @@ std::string OutsideRestore() {
     std::string out;
 #ifdef KRIVKA_KITTY
     const Passthrough wrapping = PictureWrapping();
-    if (display.chosen.kind == DisplayKind::Kitty && wrapping != Passthrough::None)
+    if (display.shown.kind == DisplayKind::Kitty && wrapping != Passthrough::None)
         out = Wrapped(wrapping, KittyDelete());
 #endif
     if (display.focusReports) out += focusReportsOff;
@@ -189,6 +221,8 @@ std::string OutsideRestore() {
 void OpenDisplay(const char* title) {
     display.interactive = OutputUsesEscapes();
     display.chosen = ChooseDisplay();
+    display.shown = display.chosen;
+    display.pane = FindPassage().pane;
     display.presented = false;
     display.kittyShown = false;
     if (display.chosen.kind == DisplayKind::Window) {
@@ -197,8 +231,11 @@ void OpenDisplay(const char* title) {
         ShowGraphWindow(WindowTitle(title).c_str());
         return;
     }
+    // The first picture's pane is asked here, where it decides on the focus reports too.
+    AskPaneAfresh();
+    display.paneFresh = true;
     display.focusReports =
-        PictureWrapping() != Passthrough::None && display.chosen.focusReportsRedraw;
+        PictureWrapping() != Passthrough::None && display.shown.focusReportsRedraw;
     display.outOfView = false;
     if (display.interactive) {
         EnterAlternateScreen();

@@ -1,4 +1,4 @@
-// The choice of display for this run: the setting, else what the terminal answers.
+// The choice of display for this run: the setting, else what the terminal replies to its probe.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -19,7 +19,7 @@ DisplayChoice displayChoice;
 
 namespace {
 
-// How long the terminal may take to answer, counted from the queries; a terminal that answers
+// How long the terminal may take to reply, counted from the probes; a terminal that replies to
 // device attributes (all of them do) ends the wait at once.
 constexpr int probeTimeoutMs = 1000;
 
@@ -84,9 +84,9 @@ bool TakesSixel(const std::string& attributesReply) {
     return false;
 }
 
-// The terminal has said all it was asked: nothing more is owed.
-void EndOfAnswers(ProbeAnswers& answers) {
-    answers.complete = true;
+// The terminal has replied to all it was probed for: nothing more is owed.
+void EndOfReplies(ProbeReplies& replies) {
+    replies.complete = true;
     ExpectLateReplies(false);
     SetEndTask(nullptr);
 }
@@ -96,97 +96,97 @@ void ReadProbeReply(const Key& key) {
     const bool deviceAttributes = s.rfind("[?", 0) == 0 && EndsWith(s, 'c');
     // Replies after the choice change nothing; device attributes that came too late for it
     // still end what the terminal owes.
-    if (!choice.asking) {
+    if (!choice.probing) {
         if (deviceAttributes) ExpectLateReplies(false);
         return;
     }
-    ProbeAnswers& answers = choice.answers;
+    ProbeReplies& replies = choice.replies;
     if (s.rfind("_G", 0) == 0) {
         // Only a reply that comes before the device attributes counts.
-        if (!answers.attributesSeen && s.find(";OK") != std::string::npos) answers.kitty = true;
+        if (!replies.attributesSeen && s.find(";OK") != std::string::npos) replies.kitty = true;
     } else if (deviceAttributes) {
-        if (answers.throughMultiplexer && !answers.multiplexerAttributesSeen) {
-            // The multiplexer's own, at once; the terminal outside still owes its answers.
-            answers.multiplexerAttributesSeen = true;
-            answers.multiplexerSixel = TakesSixel(s);
+        if (replies.throughMultiplexer && !replies.multiplexerAttributesSeen) {
+            // The multiplexer's own, at once; the terminal outside still owes its replies.
+            replies.multiplexerAttributesSeen = true;
+            replies.multiplexerSixel = TakesSixel(s);
             return;
         }
-        answers.sixel |= TakesSixel(s);
-        answers.attributesSeen = true;
-        // Directly on a terminal they come last of all its answers: nothing more is owed. Through
+        replies.sixel |= TakesSixel(s);
+        replies.attributesSeen = true;
+        // Directly on a terminal they come last of all its replies: nothing more is owed. Through
         // a multiplexer the status report after them says so.
-        if (!answers.throughMultiplexer) EndOfAnswers(answers);
+        if (!replies.throughMultiplexer) EndOfReplies(replies);
     } else if (s == statusReportOk) {
-        if (answers.throughMultiplexer) EndOfAnswers(answers);
+        if (replies.throughMultiplexer) EndOfReplies(replies);
     } else if (s.rfind("[?2;0;", 0) == 0 && EndsWith(s, 'S')) {
         std::vector<int> geometry = ReplyParameters(s, 2);  // 2; 0; width; height
         if (geometry.size() == 4 && geometry[2] > 0 && geometry[3] > 0) {
-            answers.sixelLimit = std::min(geometry[2], geometry[3]);
+            replies.sixelLimit = std::min(geometry[2], geometry[3]);
         }
     } else if (s.rfind("[6;", 0) == 0 && EndsWith(s, 't')) {
         std::vector<int> size = ReplyParameters(s, 1);  // 6; height; width
         if (size.size() == 3 && size[1] > 0 && size[2] > 0) {
-            answers.cellHeight = size[1];
-            answers.cellWidth = size[2];
+            replies.cellHeight = size[1];
+            replies.cellWidth = size[2];
         }
     }
 }
 
-// On the way out while answers are owed: they are taken in up to the reply that ends them, one
+// On the way out while replies are owed: they are taken in up to the reply that ends them, one
 // byte at a time so that what the terminal sends after them stays for the shell, and for no
 // longer than the probe would have waited. Keys read meanwhile are dropped.
-void TakeOwedAnswers() {
+void TakeOwedReplies() {
     ReadByteWise(true);
     Key key;
-    while (choice.asking && !choice.answers.complete) {
-        const long long left = choice.askedAt + probeTimeoutMs - Terminal().NowMs();
+    while (choice.probing && !choice.replies.complete) {
+        const long long left = choice.probedAt + probeTimeoutMs - Terminal().NowMs();
         if (left <= 0 || !ReadEvent(key, static_cast<int>(left))) break;
         if (key.kind == KeyKind::EndOfInput) break;
     }
     ReadByteWise(false);
 }
 
-// Asks the terminal what it can show; the answers come in through ReadProbeReply. Device
-// attributes last: every terminal answers them, after everything it answers before. Inside a
-// multiplexer nothing reaches it that it would take as a title: it is asked its own device
-// attributes, and the terminal outside, where the multiplexer passes strings on, the rest
-// wrapped, with a status report after it, since the multiplexer's own answer comes first.
-void SendQueries() {
+// Probes the terminal for what it can show; the replies come in through ReadProbeReply. Device
+// attributes last: every terminal replies to them, after everything it replies to before.
+// Inside a multiplexer nothing reaches it that it would take as a title: it is probed for its own
+// device attributes, and the terminal outside, where the multiplexer passes strings on, the rest
+// wrapped, with a status report after it, since the multiplexer's own reply comes first.
+void SendProbes() {
     const MultiplexerPassage& passage = FindPassage();
     EnterRawMode();
-    choice.answers = ProbeAnswers{};
+    choice.replies = ProbeReplies{};
     if (passage.multiplexer == Multiplexer::None) {
-        WriteOutput(kittyGraphicsQuery);
-        WriteOutput(cellSizeQuery);
-        WriteOutput(sixelGeometryQuery);
-        WriteOutput(deviceAttributesQuery);
+        WriteOutput(kittyGraphicsProbe);
+        WriteOutput(cellSizeProbe);
+        WriteOutput(sixelGeometryProbe);
+        WriteOutput(deviceAttributesProbe);
     } else {
-        WriteOutput(deviceAttributesQuery);
+        WriteOutput(deviceAttributesProbe);
         if (passage.passthrough != Passthrough::None) {
-            std::string outside(kittyGraphicsQuery);
-            outside += cellSizeQuery;
-            outside += sixelGeometryQuery;
-            outside += deviceAttributesQuery;
-            outside += statusReportQuery;
+            std::string outside(kittyGraphicsProbe);
+            outside += cellSizeProbe;
+            outside += sixelGeometryProbe;
+            outside += deviceAttributesProbe;
+            outside += statusReportProbe;
             WriteOutput(Wrapped(passage.passthrough, outside));
-            choice.answers.throughMultiplexer = true;
+            choice.replies.throughMultiplexer = true;
         }
     }
     FlushOutput();
     ExpectLateReplies(true);
     ListenToReplies(ReadProbeReply);
-    choice.asking = true;
-    choice.askedAt = Terminal().NowMs();
-    SetEndTask(TakeOwedAnswers);
+    choice.probing = true;
+    choice.probedAt = Terminal().NowMs();
+    SetEndTask(TakeOwedReplies);
 }
 
-// Waits for what is left of the time the terminal has to answer. Keys typed meanwhile are kept
+// Waits for what is left of the time the terminal has to reply. Keys typed meanwhile are kept
 // for later.
-void AwaitAnswers() {
+void AwaitReplies() {
     std::vector<Key> typed;
     TerminalBackend& terminal = Terminal();
-    while (!choice.answers.complete) {
-        long long left = choice.askedAt + probeTimeoutMs - terminal.NowMs();
+    while (!choice.replies.complete) {
+        long long left = choice.probedAt + probeTimeoutMs - terminal.NowMs();
         Key key;
         if (left <= 0 || !ReadEvent(key, static_cast<int>(left))) break;
         if (key.kind == KeyKind::Reply) continue;  // already taken in by ReadProbeReply
@@ -194,8 +194,8 @@ void AwaitAnswers() {
         if (key.kind == KeyKind::EndOfInput) break;
     }
     for (auto key = typed.rbegin(); key != typed.rend(); ++key) UnreadEvent(*key);
-    choice.asking = false;
-    choice.answered = true;
+    choice.probing = false;
+    choice.probed = true;
     SetEndTask(nullptr);  // the wait is over
 }
 
@@ -209,6 +209,7 @@ void ForcedThroughMultiplexer(ChosenDisplay& chosen) {
     if (passage.passthrough != Passthrough::None) return;
     if (passage.multiplexer == Multiplexer::Tmux) {
         chosen.passthrough = Passthrough::Tmux;
+        if (passage.asked && !passage.pane.passthrough) SayAtTheEndWhy(TextBecause::PassthroughOff);
     } else if (passage.multiplexer == Multiplexer::Other && chosen.kind == DisplayKind::Kitty) {
         chosen.kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
     }
@@ -216,8 +217,8 @@ void ForcedThroughMultiplexer(ChosenDisplay& chosen) {
 
 // Whether the terminal is to be probed at all, and what shows the graph where it is not: a named
 // display (the window only where it may be chosen), plain text into a pipe, or text where the
-// terminal cannot answer.
-bool NeedsQueries(ChosenDisplay& chosen, bool windowMayBeChosen) {
+// terminal cannot reply.
+bool NeedsProbe(ChosenDisplay& chosen, bool windowMayBeChosen) {
     if (windowMayBeChosen && WindowDisplayNamed()) {
         chosen.kind = DisplayKind::Window;
         return false;
@@ -233,43 +234,62 @@ bool NeedsQueries(ChosenDisplay& chosen, bool windowMayBeChosen) {
     }
     chosen.kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
     // A program in the background that talks to the terminal is stopped by it; a terminal
-    // that is not our input cannot answer.
+    // that is not our input cannot reply.
     return InputIsTerminal() && (!Terminal().Abilities().jobControl || Terminal().InForeground());
 }
 
-// What the answers say, over the text display the terminal has anyway.
-void FromAnswers(const ProbeAnswers& answers, ChosenDisplay& chosen) {
-    chosen.passthrough = FindPassage().passthrough;
-    chosen.reportedCellWidth = answers.cellWidth;
-    chosen.reportedCellHeight = answers.cellHeight;
-    if (answers.sixelLimit > 0) chosen.sixelLimit = answers.sixelLimit;
-    if (answers.multiplexerSixel) {
-        // A multiplexer that draws Sixel itself keeps the picture on its screen like text.
-        chosen.passthrough = Passthrough::None;
-        chosen.kind = DisplayKind::Sixel;
-    } else if (answers.kitty) {
-        chosen.kind = DisplayKind::Kitty;
-    } else if (answers.sixel) {
-        chosen.kind = DisplayKind::Sixel;
+// What the replies say, over the text display the terminal has anyway. Inside tmux the display
+// is chosen by the pane, as it will be again for each picture: tmux's own Sixel where it draws
+// it for the terminal attached, which keeps the picture on its screen like text and never shows
+// a stand-in for it; else the terminal outside's picture through passthrough; else text. Where
+// tmux cannot be asked, text: nothing tells what it would make of a picture.
+void FromReplies(const ProbeReplies& replies, ChosenDisplay& chosen) {
+    const MultiplexerPassage& passage = FindPassage();
+    chosen.passthrough = passage.passthrough;
+    chosen.reportedCellWidth = replies.cellWidth;
+    chosen.reportedCellHeight = replies.cellHeight;
+    if (replies.sixelLimit > 0) chosen.sixelLimit = replies.sixelLimit;
+    DisplayKind outside = chosen.kind;
+    if (replies.kitty) {
+        outside = DisplayKind::Kitty;
+    } else if (replies.sixel) {
+        outside = DisplayKind::Sixel;
     }
+    if (passage.multiplexer != Multiplexer::Tmux) {
+        chosen.kind = outside;
+        return;
+    }
+    chosen.passthrough = Passthrough::None;
+    if (!passage.asked) return;
+    chosen.byPane = true;
+    chosen.textKind = chosen.kind;
+    chosen.outsideKind =
+        replies.throughMultiplexer && outside != chosen.kind ? outside : DisplayKind::Plain;
+    chosen.outsideClient = passage.pane.client;
+    // Where nothing was passed on, the device attributes that came are tmux's own.
+    chosen.multiplexerSixel = replies.throughMultiplexer ? replies.multiplexerSixel : replies.sixel;
+    chosen.focusReportsRedraw = passage.pane.focusEvents;
+    TextBecause because = TextBecause::Nothing;
+    chosen = DisplayInPane(chosen, passage.pane, because);
+    SayAtTheEndWhy(because);
 }
 
 ChosenDisplay DecideDisplay(bool windowMayBeChosen) {
     ChosenDisplay chosen;
-    if (NeedsQueries(chosen, windowMayBeChosen)) {
-        if (!choice.answered) {
-            if (!choice.asking) {
+    if (NeedsProbe(chosen, windowMayBeChosen)) {
+        if (!choice.probed) {
+            if (!choice.probing) {
                 // Probed only now: on the graphics screen, where whatever a terminal makes of
                 // the probes is cleared with it.
                 EnterAlternateScreen();
-                SendQueries();
+                SendProbes();
             }
-            AwaitAnswers();
+            AwaitReplies();
         }
-        FromAnswers(choice.answers, chosen);
+        FromReplies(choice.replies, chosen);
     }
     // Only tmux reports the pane's focus, where it passes strings on.
-    if (chosen.passthrough == Passthrough::Tmux)
+    if (chosen.passthrough == Passthrough::Tmux && !chosen.byPane)
         chosen.focusReportsRedraw = FindPassage().pane.focusEvents;
     return chosen;
 }
@@ -303,11 +323,12 @@ void ReadDisplaySetting() {
 
 void StartDisplayProbe() {
     ChosenDisplay chosen;
-    if (choice.chosen || choice.asking || choice.answered || !NeedsQueries(chosen, true)) return;
-    // Where the answers may not come while the user types, they are asked for at the first graph.
+    if (choice.chosen || choice.probing || choice.probed || !NeedsProbe(chosen, true)) return;
+    // Where the replies may not come while the user types, the terminal is probed at the first
+    // graph.
     if (!Terminal().Abilities().repliesWhileTyping) return;
-    // Before the intro screen, whose clearing takes whatever a terminal showed of the queries.
-    SendQueries();
+    // Before the intro screen, whose clearing takes whatever a terminal showed of the probes.
+    SendProbes();
 }
 
 ChosenDisplay ChooseDisplay() {

@@ -7,13 +7,13 @@
 
 #include "platform/screen/chosen_display.h"
 
-// Sends the terminal its probes where the display is to be chosen by it, so that it answers while
+// Sends the terminal its probes where the display is to be chosen by it, so that it replies while
 // the user types the first formula. Does nothing where KRIVKA_DISPLAY names a display, the output
-// is not a terminal or the terminal cannot answer.
+// is not a terminal or the terminal cannot reply.
 void StartDisplayProbe();
 
 // The display for this run, chosen at the first call and the same at every later one:
-// KRIVKA_DISPLAY if set (in any case), else what the terminal answered, waiting for what is left
+// KRIVKA_DISPLAY if set (in any case), else what the terminal replied, waiting for what is left
 // of the second it has (probing it first, on the alternate screen, where StartDisplayProbe did
 // not).
 ChosenDisplay ChooseDisplay();

@@ -1,12 +1,12 @@
-// The display choice's state: what the terminal said of the pixel displays, and the choice.
+// The display choice's state: what the terminal replied of the pixel displays, and the choice.
 #pragma once
 
 #include "platform/screen/chosen_display.h"
 
-// Through a multiplexer that passes the probes on, the multiplexer answers its own device
-// attributes at once, the terminal outside answers the rest later, and its status report comes
-// last.
-struct ProbeAnswers {
+// What the replies to the probe said. Through a multiplexer that passes the probes on, the
+// multiplexer replies to its own device attributes at once, the terminal outside to the rest
+// later, and its status report comes last.
+struct ProbeReplies {
     bool kitty = false;
     bool sixel = false;
     bool attributesSeen = false;  // the device attributes of the terminal that shows the picture
@@ -22,12 +22,12 @@ struct ProbeAnswers {
 struct DisplayChoice {
     bool chosen = false;
     ChosenDisplay value;
-    // The probes went out at askedAt and the choice is not made yet: replies are taken in as
+    // The probes went out at probedAt and the choice is not made yet: replies are taken in as
     // they are read, while the user types.
-    bool asking = false;
-    long long askedAt = 0;
-    bool answered = false;  // the probe is over: answers holds all the terminal said
-    ProbeAnswers answers;
+    bool probing = false;
+    long long probedAt = 0;
+    bool probed = false;  // the probe is over: replies holds all the terminal said
+    ProbeReplies replies;
 };
 
 extern DisplayChoice displayChoice;

@@ -4,8 +4,13 @@
 #include "platform/screen/chosen_display.h"
 
 struct DisplayState {
-    bool interactive = false;   // a terminal that takes escape sequences
-    ChosenDisplay chosen;       // the display of the run, as the choice gave it
+    bool interactive = false;  // a terminal that takes escape sequences
+    ChosenDisplay chosen;      // the display of the run, as the choice gave it
+    // The display of the picture now shown: the run's, or inside tmux the one chosen again for
+    // the pane as tmux told of it last (pane), asked afresh for each picture.
+    ChosenDisplay shown;
+    MultiplexerPane pane;
+    bool paneFresh = false;     // asked for the picture about to come (by OpenDisplay)
     bool focusReports = false;  // the pane's coming into view is reported and redraws
     bool outOfView = false;     // the pane lost the focus
     bool presented = false;

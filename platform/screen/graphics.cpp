@@ -135,9 +135,9 @@ void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) 
     } else {
         // The window's size is not the terminal's.
         if (OutputUsesEscapes() && !WindowDisplayNamed()) {
-            WindowSize window;
-            if (Terminal().GetWindowSize(window) && window.columns > 0 && window.rows > 0 &&
-                (window.columns < smallestGraphColumns || window.rows < smallestGraphRows)) {
+            TerminalSize terminal;
+            if (Terminal().GetTerminalSize(terminal) && terminal.columns > 0 && terminal.rows > 0 &&
+                (terminal.columns < smallestGraphColumns || terminal.rows < smallestGraphRows)) {
                 graphics.result = graphicsNotDetected;
                 return;
             }

@@ -20,10 +20,24 @@ bool StartsWith(const char* value, const char* prefix) {
     return value != nullptr && std::strncmp(value, prefix, std::strlen(prefix)) == 0;
 }
 
-// The fields of tmux's answer, in the order asked.
+// The fields of tmux's answer, in the order asked. A tmux that does not know a field (sixel_support
+// before 3.6) leaves it empty.
 const char* const paneFormat =
     "#{allow-passthrough}|#{focus-events}|#{pane_left}|#{pane_top}|#{status}|"
-    "#{status-position}|#{session_attached}|#{client_termname}";
+    "#{status-position}|#{session_attached}|#{client_termname}|#{client_termfeatures}|"
+    "#{sixel_support}|#{client_pid}";
+
+// The features tmux knows the terminal of the client to have, as it lists them: "256,bpaste,...".
+bool HasFeature(const std::string& features, const std::string& feature) {
+    size_t at = 0;
+    while (at <= features.size()) {
+        size_t end = features.find(',', at);
+        if (end == std::string::npos) end = features.size();
+        if (features.compare(at, end - at, feature) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
 
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields(1);
@@ -72,7 +86,7 @@ Multiplexer FindMultiplexer() {
 
 bool ReadTmuxAnswer(const std::string& answer, MultiplexerPane& pane) {
     const std::vector<std::string> fields = Fields(answer);
-    if (fields.size() != 8) return false;
+    if (fields.size() != 11) return false;
     MultiplexerPane read;
     read.passthrough = On(fields[0]);
     read.focusEvents = On(fields[1]);
@@ -81,6 +95,8 @@ bool ReadTmuxAnswer(const std::string& answer, MultiplexerPane& pane) {
         return false;
     read.top += StatusRowsAbove(fields[4], fields[5]);
     read.nested = fields[7].rfind("tmux", 0) == 0 || fields[7].rfind("screen", 0) == 0;
+    read.drawsSixel = HasFeature(fields[8], "sixel") && fields[9] != "0";
+    read.client = fields[10];
     pane = read;
     return true;
 }
@@ -103,16 +119,14 @@ const MultiplexerPassage& FindPassage() {
     switch (passage.multiplexer) {
         case Multiplexer::Tmux: {
             MultiplexerPane pane;
-            // Not where tmux cannot be asked, runs inside another multiplexer, or shows the
-            // pane in no terminal or in several at once, which may differ in what they show and
-            // in their sizes.
-            if (!AskTmux(pane) || pane.nested || pane.clients != 1) break;
-            if (!pane.passthrough) {
-                SayAtTheEnd(passthroughOffLine);
-                break;
-            }
+            if (!AskTmux(pane)) break;
+            passage.asked = true;
             passage.pane = pane;
-            passage.passthrough = Passthrough::Tmux;
+            // Strings pass on to the terminal outside only where tmux lets them, runs inside no
+            // other multiplexer, and shows the pane in one terminal, not in none or in several
+            // at once, which may differ in what they show and in their sizes.
+            if (pane.passthrough && !pane.nested && pane.clients == 1)
+                passage.passthrough = Passthrough::Tmux;
             break;
         }
         case Multiplexer::Screen:
@@ -127,5 +141,44 @@ const MultiplexerPassage& FindPassage() {
 }
 
 MultiplexerPane PaneForPicture() {
-    return FindPassage().pane;
+    MultiplexerPassage& passage = multiplexerState.passage;
+    FindPassage();
+    // Asked afresh: the pane may have moved, been zoomed or lost a neighbour, and the session
+    // may have been attached again from another terminal. Where tmux does not answer now, what
+    // it told last.
+    MultiplexerPane pane;
+    if (passage.multiplexer == Multiplexer::Tmux && passage.asked && AskTmux(pane))
+        passage.pane = pane;
+    return passage.pane;
+}
+
+namespace {
+
+// Checked at the end: why the last picture was text, and tmux asked again where passthrough was
+// off, since the user may have switched it on meanwhile.
+bool PassthroughStillOff() {
+    if (multiplexerState.textBecause != TextBecause::PassthroughOff) return false;
+    MultiplexerPane pane;
+    return !AskTmux(pane) || !pane.passthrough;
+}
+
+bool SeveralClientsStill() {
+    return multiplexerState.textBecause == TextBecause::SeveralClients;
+}
+
+}  // namespace
+
+void SayAtTheEndWhy(TextBecause because) {
+    multiplexerState.textBecause = because;
+    switch (because) {
+        case TextBecause::PassthroughOff:
+            SayAtTheEndIf(std::string(passthroughOffLine) + "\n" + passthroughLastingLine,
+                          PassthroughStillOff);
+            break;
+        case TextBecause::SeveralClients:
+            SayAtTheEndIf(severalClientsLine, SeveralClientsStill);
+            break;
+        case TextBecause::Nothing:
+            break;
+    }
 }

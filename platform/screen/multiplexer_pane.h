@@ -4,6 +4,8 @@
 // the terminal's first cell.
 #pragma once
 
+#include <string>
+
 #include "platform/terminal/passthrough.h"
 
 enum class Multiplexer {
@@ -24,6 +26,12 @@ struct MultiplexerPane {
     int top = 0;
     int clients = 0;      // terminals attached to the session
     bool nested = false;  // that terminal is itself a multiplexer
+    // tmux draws Sixel pictures for the terminal attached: 3.4 and later where it knows that
+    // terminal to show them (sixel among its features).
+    bool drawsSixel = false;
+    // The client attached (tmux's number for it): another one is another terminal, which may
+    // show other pictures than the one that answered the probes.
+    std::string client;
 };
 
 // The multiplexer the program runs in, and how escape strings meant for the terminal outside pass
@@ -31,5 +39,9 @@ struct MultiplexerPane {
 struct MultiplexerPassage {
     Multiplexer multiplexer = Multiplexer::None;
     Passthrough passthrough = Passthrough::None;
+    bool asked = false;  // tmux answered
     MultiplexerPane pane;
 };
+
+// Why a picture inside tmux gave way to text, where the user can change it: said at the end.
+enum class TextBecause { Nothing, PassthroughOff, SeveralClients };

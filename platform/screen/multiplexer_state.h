@@ -1,4 +1,5 @@
-// The multiplexer's state: the passage found once per run.
+// The multiplexer's state: the passage found once per run, and why the last picture inside it
+// was text.
 #pragma once
 
 #include "platform/screen/multiplexer_pane.h"
@@ -6,6 +7,7 @@
 struct MultiplexerState {
     bool found = false;
     MultiplexerPassage passage;
+    TextBecause textBecause = TextBecause::Nothing;  // why the last picture gave way to text
 };
 
 extern MultiplexerState multiplexerState;

@@ -61,8 +61,10 @@ inline constexpr std::string_view clearScreen = "\x1b[H\x1b[2J";
 // --- Escape strings: pictures and their end ----------------------------------------------------
 
 inline constexpr std::string_view stringTerminator = "\x1b\\";
-// CAN ends an escape string cut off in the middle; the terminator after it closes it for
-// terminals that wait for one.
+// CAN ends an escape string cut off in the middle.
+inline constexpr std::string_view cancelCharacter = "\x18";
+// The cancel, with the terminator after it that closes the string for terminals that wait for
+// one.
 inline constexpr std::string_view cancelEscapeString = "\x18\x1b\\";
 // A Sixel picture: pixel aspect 1:1 from the raster attributes, register 0 fills the
 // background (P2=0).
@@ -72,15 +74,15 @@ inline constexpr std::string_view sixelEnd = stringTerminator;
 inline constexpr std::string_view kittyCommandBegin = "\x1b_G";
 inline constexpr std::string_view kittyCommandEnd = stringTerminator;
 
-// --- The questions the display choice asks -----------------------------------------------------
+// --- The probes the display choice sends -------------------------------------------------------
 
-inline constexpr std::string_view kittyGraphicsQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-inline constexpr std::string_view cellSizeQuery = "\x1b[16t";           // cell size in pixels
-inline constexpr std::string_view sixelGeometryQuery = "\x1b[?2;4;0S";  // largest Sixel picture
-inline constexpr std::string_view deviceAttributesQuery = "\x1b[c";     // answered by all
-// Answered by every terminal with statusReportOk; through a multiplexer it comes after all the
-// other answers of the terminal outside.
-inline constexpr std::string_view statusReportQuery = "\x1b[5n";
+inline constexpr std::string_view kittyGraphicsProbe = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+inline constexpr std::string_view cellSizeProbe = "\x1b[16t";           // cell size in pixels
+inline constexpr std::string_view sixelGeometryProbe = "\x1b[?2;4;0S";  // largest Sixel picture
+inline constexpr std::string_view deviceAttributesProbe = "\x1b[c";     // replied to by all
+// Replied to by every terminal with statusReportOk; through a multiplexer it comes after all the
+// other replies of the terminal outside.
+inline constexpr std::string_view statusReportProbe = "\x1b[5n";
 inline constexpr std::string_view statusReportOk = "[0n";  // the reply, after its ESC
 
 // --- Multiplexers --------------------------------------------------------------------------------
@@ -89,6 +91,10 @@ inline constexpr std::string_view statusReportOk = "[0n";  // the reply, after i
 // and GNU screen's string, each ended by the string terminator.
 inline constexpr std::string_view tmuxPassthroughBegin = "\x1bPtmux;";
 inline constexpr std::string_view screenPassthroughBegin = "\x1bP";
+// ESC, which tmux's passthrough doubles inside its string, and the string terminator as it
+// stands there, its ESC doubled.
+inline constexpr char escapeCharacter = '\x1b';
+inline constexpr std::string_view tmuxInnerStringTerminator = "\x1b\x1b\\";
 // The multiplexer reports the pane's focus changes: ESC [ I when it comes into view, ESC [ O
 // when it goes out of it.
 inline constexpr std::string_view focusReportsOn = "\x1b[?1004h";

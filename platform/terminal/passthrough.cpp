@@ -7,12 +7,10 @@
 
 namespace {
 
-constexpr char escape = '\x1b';
-
 void AppendTmux(std::string& out, std::string_view bytes) {
     out += tmuxPassthroughBegin;
     for (char c : bytes) {
-        if (c == escape) out += escape;
+        if (c == escapeCharacter) out += escapeCharacter;
         out += c;
     }
     out += stringTerminator;
@@ -24,7 +22,7 @@ void AppendScreen(std::string& out, std::string_view bytes) {
     size_t at = 0;
     while (at < bytes.size()) {
         size_t length = std::min(screenPacketBytes, bytes.size() - at);
-        const size_t split = bytes.substr(at, length).find("\x1b\\");
+        const size_t split = bytes.substr(at, length).find(stringTerminator);
         if (split != std::string_view::npos) length = split + 1;
         out += screenPassthroughBegin;
         out += bytes.substr(at, length);
@@ -65,16 +63,17 @@ std::string CancelWrappedString(Passthrough passthrough) {
             // CAN and the inner terminator with its ESC doubled, then tmux's own terminator. A
             // cut that left half of a doubled ESC makes the CAN end tmux's string instead, and
             // the rest is a lone terminator, which nothing shows.
-            out = "\x18\x1b\x1b\\";
+            out = cancelCharacter;
+            out += tmuxInnerStringTerminator;
             out += stringTerminator;
             break;
         case Passthrough::Screen:
             // The CAN reaches the terminal outside inside the packet it closes, or, where the cut
             // fell between two packets, inside one of its own.
-            out = "\x18";
+            out = cancelCharacter;
             out += stringTerminator;
             out += screenPassthroughBegin;
-            out += "\x18";
+            out += cancelCharacter;
             out += stringTerminator;
             break;
     }

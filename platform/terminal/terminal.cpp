@@ -227,15 +227,24 @@ void SetEndTask(EndTask task) {
 }
 
 void SayAtTheEnd(std::string_view line) {
-    state.endLines.emplace_back(line);
+    SayAtTheEndIf(line, nullptr);
+}
+
+void SayAtTheEndIf(std::string_view line, bool (*stillSo)()) {
+    for (const EndLine& kept : state.endLines) {
+        if (kept.line == line) return;
+    }
+    state.endLines.push_back({std::string(line), stillSo});
 }
 
 void EndProgram(int exitCode) {
     if (!state.outputBroken) {
         RestoreTerminal();
-        std::vector<std::string> lines;
+        std::vector<EndLine> lines;
         lines.swap(state.endLines);
-        for (const std::string& line : lines) WriteErrorLine(line);
+        for (const EndLine& line : lines) {
+            if (line.stillSo == nullptr || line.stillSo()) WriteErrorLine(line.line);
+        }
     } else {
         RunEndTask();
         LeaveRawMode();

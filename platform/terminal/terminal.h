@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "platform/terminal/passthrough.h"
-#include "platform/terminal/window_size.h"
+#include "platform/terminal/terminal_size.h"
 
 // What the terminal behind a backend can do, as its backend knows it.
 struct TerminalAbilities {
     bool escapes = true;  // its output, where it is a terminal at all, takes escape sequences
     bool utf8 = false;    // it shows UTF-8
-    // Answers to the program's queries may arrive while the user types, and are taken in then;
-    // where not, the terminal is asked only when the first graph is opened.
+    // Replies to the program's probes may arrive while the user types, and are taken in then;
+    // where not, the terminal is probed only when the first graph is opened.
     bool repliesWhileTyping = true;
     // The program may be stopped, continued and run in the background, where it must not talk
     // to the terminal.
@@ -43,9 +43,9 @@ class TerminalBackend {
     // Waits at most timeoutMs (negative: without limit) for input. Returns the number of bytes
     // read, 0 when the time ran out, -1 at the end of input.
     virtual int Read(char* buffer, int capacity, int timeoutMs) = 0;
-    virtual bool GetWindowSize(WindowSize& size) = 0;
+    virtual bool GetTerminalSize(TerminalSize& size) = 0;
     virtual void SetRawMode(bool raw) = 0;
-    // True once after each change of the window size.
+    // True once after each change of the terminal's size.
     virtual bool TakeResize() = 0;
     // True once after the program was stopped and continued, with the terminal taken back:
     // what was on the screen has to be shown again. Systems without job control never say so.
@@ -114,13 +114,16 @@ void RestoreTerminal();
 // A line for the standard error stream when the program ends by its own way out, after the
 // terminal is put back, where the shell keeps it in view.
 void SayAtTheEnd(std::string_view line);
+// The same, said only where stillSo, asked at the end (after the terminal is put back, never from a
+// signal handler), says it still holds. A line is kept once however often it is asked for.
+void SayAtTheEndIf(std::string_view line, bool (*stillSo)());
 
 // Restores the terminal, flushes, says the lines kept for the end and ends the program.
 [[noreturn]] void EndProgram(int exitCode);
 
 // Run once on the way out, after the screen is put back and before raw mode is left, so that
 // what the terminal still sends is neither echoed nor left for the shell: the display probe
-// takes in the answers it is owed there. nullptr: nothing to run. While a task is set, a signal
+// takes in the replies it is owed there. nullptr: nothing to run. While a task is set, a signal
 // that ends the program (Ctrl-C, a hang-up, a terminate) ends it through the key reader, which
 // runs the task first; a second such signal ends it at once.
 using EndTask = void (*)();

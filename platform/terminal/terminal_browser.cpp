@@ -1,6 +1,6 @@
 // The terminal in a browser page: xterm.js, reached through the console object the page hands
 // the program (Module.krivkaConsole, see web/krivka-page.js). Reads wait for keys through
-// Asyncify, so the page runs while the program waits. xterm.js answers the display's queries
+// Asyncify, so the page runs while the program waits. xterm.js replies to the display's probes
 // itself, as a terminal does; the page has no signals, so the keys that mean them on a terminal
 // are taken here and handed to the key reader as the signals they stand for.
 #include <emscripten.h>
@@ -19,7 +19,7 @@ EM_JS(void, ConsoleWrite, (const char* data, int length), {
     Module.krivkaConsole.write(HEAPU8.slice(data, data + length));
 });
 
-// The bytes typed (or answered by xterm.js) so far, at most capacity of them, waiting at most
+// The bytes typed (or replied by xterm.js) so far, at most capacity of them, waiting at most
 // timeoutMs (negative: without limit) for the first; -1 when the page ended the input.
 EM_ASYNC_JS(int, ConsoleRead, (char* buffer, int capacity, int timeoutMs), {
     const bytes = await Module.krivkaConsole.read(capacity, timeoutMs);
@@ -45,7 +45,7 @@ class BrowserTerminal : public TerminalBackend {
     // The page has no environment.
     const char* Environment(const char*) override { return nullptr; }
 
-    // xterm.js is an xterm that takes UTF-8 and answers while the user types; the page has no
+    // xterm.js is an xterm that takes UTF-8 and replies while the user types; the page has no
     // job control.
     TerminalAbilities Abilities() override {
         TerminalAbilities abilities;
@@ -90,7 +90,7 @@ class BrowserTerminal : public TerminalBackend {
         return signal;
     }
 
-    bool GetWindowSize(WindowSize& size) override {
+    bool GetTerminalSize(TerminalSize& size) override {
         int values[4] = {};
         ConsoleSize(values);
         if (values[0] <= 0 || values[1] <= 0) return false;

@@ -37,7 +37,7 @@ termios foundSettings{};
 termios rawSettings{};
 bool foundValid = false;
 
-void OnWindowChange(int) {
+void OnTerminalResize(int) {
     resized = 1;
 }
 
@@ -90,7 +90,7 @@ void SetHandler(int signal, void (*handler)(int)) {
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     // The terminal is put back and taken again by one handler at a time.
-    for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH})
+    for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGALRM})
         sigaddset(&action.sa_mask, other);
     action.sa_handler = handler;
     sigaction(signal, &action, nullptr);
@@ -110,15 +110,21 @@ void RaiseAsDefault(int signal) {
     raise(signal);
 }
 
+// How long the key reader has to end the program after a signal left to it.
+constexpr unsigned endLeftForSeconds = 1;
+
 void OnEndSignal(int signal) {
-    // The terminal still owes answers, which are not taken in here: the key reader ends the
-    // program once it has them, or a second signal ends it now.
-    if (endLeftToProgram && endSignal == 0) {
+    // Ctrl-C, the user's way out, and any end while the terminal still owes replies are left to
+    // the key reader, which ends the program by its own way out: the replies taken in, the lines
+    // said at the end asked for again (running a program from here is not safe). A second signal,
+    // or the alarm where the program did not read keys within the second, ends it here.
+    if ((signal == SIGINT || endLeftToProgram) && endSignal == 0) {
         endSignal = signal;
+        alarm(endLeftForSeconds);
         return;
     }
     PutTerminalBack();
-    _exit(128 + signal);
+    _exit(128 + (signal == SIGALRM && endSignal != 0 ? endSignal : signal));
 }
 
 void OnFatalSignal(int signal) {
@@ -175,7 +181,10 @@ bool RunProgram(const char* const argv[], std::string& output) {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // In a process group of its own, so that what it started itself ends with it.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     pid_t child = 0;
     const int spawned =
         posix_spawnp(&child, argv[0], &files, &attributes, const_cast<char* const*>(argv), environ);
@@ -189,12 +198,14 @@ bool RunProgram(const char* const argv[], std::string& output) {
     output.clear();
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    bool ended = false;
-    for (;;) {
+    const auto spentMs = [&start] {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long spent =
-            (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+        return (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+    };
+    bool ended = false;
+    for (;;) {
+        const long long spent = spentMs();
         if (spent >= commandTimeoutMs) break;
         pollfd in{pipeEnds[0], POLLIN, 0};
         const int ready = poll(&in, 1, static_cast<int>(commandTimeoutMs - spent));
@@ -210,12 +221,21 @@ bool RunProgram(const char* const argv[], std::string& output) {
         if (output.size() < 4096) output.append(buffer, static_cast<size_t>(n));
     }
     close(pipeEnds[0]);
-    // A program that takes too long is not waited for.
-    if (!ended) kill(child, SIGKILL);
+    // The end of its output is not the end of the program: one that closed it and runs on is
+    // waited for up to the same bound, then killed with its group, as one that takes too long is
+    // (SIGKILL, which no program can ignore), and reaped at once.
     int status = 0;
+    pid_t waited = 0;
+    while (ended && (waited = waitpid(child, &status, WNOHANG)) == 0 &&
+           spentMs() < commandTimeoutMs) {
+        const timespec pause{0, 2 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    if (waited == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    kill(-child, SIGKILL);
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return false;
 }
 
 // --- The real terminal -------------------------------------------------------------------------
@@ -265,7 +285,7 @@ class PosixTerminal : public TerminalBackend {
         return static_cast<int>(n);
     }
 
-    bool GetWindowSize(WindowSize& size) override {
+    bool GetTerminalSize(TerminalSize& size) override {
         winsize ws{};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &ws) != 0)
             return false;
@@ -307,6 +327,7 @@ class PosixTerminal : public TerminalBackend {
 
     int TakeEndSignal() override {
         const int signal = endSignal;
+        if (signal != 0) alarm(0);
         endSignal = 0;
         return signal;
     }
@@ -353,6 +374,7 @@ void InstallSignalHandlers() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         if (!IgnoredAtStart(signal)) SetHandler(signal, OnEndSignal);
     }
+    SetHandler(SIGALRM, OnEndSignal);
     if (!IgnoredAtStart(SIGQUIT)) SetHandler(SIGQUIT, OnFatalSignal);
     for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) SetHandler(signal, OnFatalSignal);
     bool stops = true;
@@ -365,7 +387,7 @@ void InstallSignalHandlers() {
     }
     stopsHandled = stops;
     SetHandler(SIGCONT, OnContinue);
-    SetHandler(SIGWINCH, OnWindowChange);
+    SetHandler(SIGWINCH, OnTerminalResize);
     std::signal(SIGPIPE, SIG_IGN);
 }
 

@@ -7,6 +7,13 @@
 
 #include "platform/terminal/passthrough.h"
 
+// A line said when the program ends (SayAtTheEnd), where its check, if any, says then that it still
+// holds.
+struct EndLine {
+    std::string line;
+    bool (*stillSo)() = nullptr;
+};
+
 struct TerminalState {
     bool raw = false;
     bool alternate = false;
@@ -14,7 +21,7 @@ struct TerminalState {
     Passthrough stringWrapping = Passthrough::None;
     std::string outsideRestore;
     std::string outsideResume;
-    std::vector<std::string> endLines;  // said when the program ends (SayAtTheEnd)
+    std::vector<EndLine> endLines;
     bool outputBroken = false;
     int outputIsTerminal = -1;  // -1 not yet asked
     int inputIsTerminal = -1;

@@ -83,8 +83,8 @@ class WindowsTerminal : public TerminalBackend {
 
     // TERM and the locale's variables where they are set, as on POSIX systems (wine passes on
     // those of the terminal it runs in); where not, a console says it by its modes and its
-    // code page. The answers to queries that came while the intro was shown reached the prompt
-    // as text in wine's console: it is asked at the first graph. A console has no job control.
+    // code page. The replies to probes that came while the intro was shown reached the prompt
+    // as text in wine's console: it is probed at the first graph. A console has no job control.
     TerminalAbilities Abilities() override {
         TerminalAbilities abilities = TerminalBackend::Abilities();
         if (console.outputIsConsole) {
@@ -142,13 +142,13 @@ class WindowsTerminal : public TerminalBackend {
         }
     }
 
-    bool GetWindowSize(WindowSize& size) override {
+    bool GetTerminalSize(TerminalSize& size) override {
         CONSOLE_SCREEN_BUFFER_INFO info;
         if (!GetConsoleScreenBufferInfo(console.output, &info)) return false;
         int columns = info.srWindow.Right - info.srWindow.Left + 1;
         int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
         if (columns <= 0 || rows <= 0) return false;
-        size = WindowSize{};
+        size = TerminalSize{};
         size.columns = columns;
         size.rows = rows;
         lastColumns = columns;
@@ -182,8 +182,8 @@ class WindowsTerminal : public TerminalBackend {
         bool changed = InterlockedExchange(&resized, 0) != 0;
         int columns = lastColumns;
         int rows = lastRows;
-        WindowSize size;
-        if (columns > 0 && GetWindowSize(size) && (size.columns != columns || size.rows != rows))
+        TerminalSize size;
+        if (columns > 0 && GetTerminalSize(size) && (size.columns != columns || size.rows != rows))
             changed = true;
         return changed;
     }

@@ -17,7 +17,7 @@ class NullTerminal : public TerminalBackend {
         return true;
     }
     int Read(char*, int, int) override { return -1; }
-    bool GetWindowSize(WindowSize&) override { return false; }
+    bool GetTerminalSize(TerminalSize&) override { return false; }
     void SetRawMode(bool) override {}
     bool TakeResize() override { return false; }
     long long NowMs() override { return 0; }

@@ -134,7 +134,7 @@ int ProgramFixture::Run() {
 
 VtScreen ProgramFixture::Screen(size_t length) const {
     const std::vector<ScriptedResize>& resizes = terminal.resizes;
-    const WindowSize first = resizes.empty() ? terminal.window : resizes.front().from;
+    const TerminalSize first = resizes.empty() ? terminal.size : resizes.front().from;
     VtScreen screen(first.columns, first.rows);
     size_t fed = 0;
     for (const ScriptedResize& resize : resizes) {

@@ -60,8 +60,8 @@ int ScriptedTerminal::Read(char* buffer, int capacity, int timeoutMs) {
     clock += next.delayMs;
     next.delayMs = 0;
     if (next.resize) {
-        resizes.push_back({output.size(), window, next.newSize});
-        window = next.newSize;
+        resizes.push_back({output.size(), size, next.newSize});
+        size = next.newSize;
         resizePending = true;
         input.pop_front();
         return 0;
@@ -73,9 +73,9 @@ int ScriptedTerminal::Read(char* buffer, int capacity, int timeoutMs) {
     return n;
 }
 
-bool ScriptedTerminal::GetWindowSize(WindowSize& size) {
+bool ScriptedTerminal::GetTerminalSize(TerminalSize& told) {
     if (!outputTerminal) return false;
-    size = window;
+    told = size;
     return true;
 }
 

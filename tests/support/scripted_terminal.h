@@ -14,15 +14,15 @@ struct InputChunk {
     std::string bytes;
     int delayMs = 0;      // virtual time before the chunk arrives
     bool stop = false;    // in place of bytes: the program is stopped and continued here
-    bool resize = false;  // in place of bytes: the window takes the size newSize here
-    WindowSize newSize{};
+    bool resize = false;  // in place of bytes: the terminal takes the size newSize here
+    TerminalSize newSize{};
 };
 
-// A change of the window's size, and how much had been written when it came.
+// A change of the terminal's size, and how much had been written when it came.
 struct ScriptedResize {
     size_t at = 0;
-    WindowSize from;
-    WindowSize to;
+    TerminalSize from;
+    TerminalSize to;
 };
 
 // A stop and its continue, as the output stood at each: what the screen showed when the
@@ -41,7 +41,7 @@ class ScriptedTerminal : public TerminalBackend {
     bool repliesWhileTyping = true;
     bool jobControl = true;
     std::map<std::string, std::string> environment{{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
-    WindowSize window{80, 25, 0, 0};
+    TerminalSize size{80, 25, 0, 0};
     std::deque<InputChunk> input;
     std::string output;
     std::string errors;  // the standard error stream
@@ -67,8 +67,8 @@ class ScriptedTerminal : public TerminalBackend {
     // the output, and the continue is reported.
     void StopAndContinue() { input.push_back({"", 0, true}); }
     std::vector<ScriptedStop> stops;
-    // The window takes a new size after delayMs of virtual time, and the program is told so.
-    void Resize(WindowSize size, int delayMs = 0) {
+    // The terminal takes a new size after delayMs of virtual time, and the program is told so.
+    void Resize(TerminalSize size, int delayMs = 0) {
         InputChunk chunk;
         chunk.delayMs = delayMs;
         chunk.resize = true;
@@ -85,7 +85,7 @@ class ScriptedTerminal : public TerminalBackend {
     bool Write(const char* data, size_t length) override;
     void WriteError(const char* data, size_t length) override { errors.append(data, length); }
     int Read(char* buffer, int capacity, int timeoutMs) override;
-    bool GetWindowSize(WindowSize& size) override;
+    bool GetTerminalSize(TerminalSize& told) override;
     void SetRawMode(bool raw) override {
         if (raw && writtenBeforeRaw == std::string::npos) writtenBeforeRaw = output.size();
         rawMode = raw;

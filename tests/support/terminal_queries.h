@@ -14,13 +14,13 @@ struct TerminalQuery {
 };
 
 inline constexpr TerminalQuery terminalQueries[] = {
-    {"device_attributes", deviceAttributesQuery},
+    {"device_attributes", deviceAttributesProbe},
     {"secondary_attributes", "\x1b[>c"},
     {"version", "\x1b[>q"},  // XTVERSION
-    {"kitty", kittyGraphicsQuery},
+    {"kitty", kittyGraphicsProbe},
     {"text_area", "\x1b[14t"},
-    {"cell_size", cellSizeQuery},
-    {"sixel_geometry", sixelGeometryQuery},  // XTSMGRAPHICS, the largest picture
+    {"cell_size", cellSizeProbe},
+    {"sixel_geometry", sixelGeometryProbe},  // XTSMGRAPHICS, the largest picture
 };
 
 // Bytes as one line of a recorded file: ESC as \e, a backslash as \\, other control bytes and

@@ -84,9 +84,9 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     for (const TerminalQuery& query : terminalQueries) {
-        const bool attributes = query.bytes == deviceAttributesQuery;
+        const bool attributes = query.bytes == deviceAttributesProbe;
         Send(query.bytes);
-        if (!attributes) Send(deviceAttributesQuery);
+        if (!attributes) Send(deviceAttributesProbe);
         std::string bytes;
         if (!ReadUpToAttributes(bytes, 3000)) {
             std::fprintf(stderr, "record_answers: no device attributes after %s\n", query.name);

@@ -1,7 +1,7 @@
 // The size of the terminal window in cells and, where the terminal tells it, in pixels.
 #pragma once
 
-struct WindowSize {
+struct TerminalSize {
     int columns = 0;
     int rows = 0;
     int xPixels = 0;  // 0 where the terminal does not say
