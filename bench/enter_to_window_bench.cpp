@@ -12,7 +12,7 @@
 #include "platform/console/console.h"
 #include "platform/console/key_wait.h"
 #include "platform/screen/display.h"
-#include "platform/screen/display_choice.h"
+#include "platform/screen/display_setting.h"
 #include "platform/screen/graphics.h"
 #include "plot/plot.h"
 #include "tests/support/scripted_terminal.h"

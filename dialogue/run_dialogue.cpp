@@ -1,6 +1,7 @@
 // The main loop: intro, formula, graph, until the empty line.
 #include "dialogue/dialogue.h"
 #include "platform/screen/display_choice.h"
+#include "platform/screen/display_setting.h"
 #include "platform/terminal/terminal.h"
 #include "plot/plot.h"
 

@@ -26,6 +26,7 @@ void ResetPlatformState() {
     keyboardState = KeyboardState{};
     consoleState = ConsoleState{};
     displayChoice = DisplayChoice{};
+    displayProbe = DisplayProbe{};
     multiplexerState = MultiplexerState{};
     displayState = DisplayState{};
     graphicsState = GraphicsState{};

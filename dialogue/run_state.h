@@ -12,6 +12,7 @@
 #include "platform/console/console_state.h"
 #include "platform/input/keyboard_state.h"
 #include "platform/screen/display_choice_state.h"
+#include "platform/screen/display_probe_state.h"
 #include "platform/screen/display_state.h"
 #include "platform/screen/graphics_state.h"
 #include "platform/screen/multiplexer_state.h"

@@ -8,6 +8,7 @@
 #include "platform/console/console.h"
 #include "platform/pictures/sixel_picture.h"
 #include "platform/screen/display_choice.h"
+#include "platform/screen/display_setting.h"
 #include "tests/support/scripted_terminal.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/screen/display_choice.h"
+#include "platform/screen/display_setting.h"
 #include "platform/screen/window_display.h"
 #include "tests/support/scripted_terminal.h"
 

@@ -1,8 +1,7 @@
-// The display chosen for the run, and all the probing of the terminal it takes: the probes sent
-// as the program starts, the replies taken in while the user types (whoever reads them), the
-// wait for what is left of them, the rule that ends them and what they say the terminal can
-// show. The choice is one value, ChosenDisplay, which the display keeps: the rest of the program
-// asks the choice nothing after it.
+// The display chosen for the run: the one KRIVKA_DISPLAY names (display_setting.h), else the best
+// of what the terminal replies to its probe (display_probe.h) and the multiplexer lets through
+// (multiplexer.h). The choice is one value, ChosenDisplay, which the display keeps: the rest of
+// the program asks the choice nothing after it.
 #pragma once
 
 #include "platform/screen/chosen_display.h"
@@ -22,11 +21,3 @@ ChosenDisplay ChooseDisplay();
 // where KRIVKA_DISPLAY names no display, the terminal probed first (on the alternate screen) if it
 // was not probed at the start. Later ChooseDisplay calls give it.
 ChosenDisplay ChooseTerminalDisplay();
-
-// True when KRIVKA_DISPLAY names the window and a window can be opened.
-bool WindowDisplayNamed();
-
-// Reads KRIVKA_DISPLAY as the program starts. Says on the standard error stream when it holds a
-// value it does not name, or names the window where none can be opened, and why; the display is
-// then chosen as for auto.
-void ReadDisplaySetting();

@@ -12,7 +12,7 @@
 #include "platform/pictures/screen_layers.h"
 #include "platform/pictures/text_picture.h"
 #include "platform/screen/display.h"
-#include "platform/screen/display_choice.h"
+#include "platform/screen/display_setting.h"
 #include "platform/screen/graphics_state.h"
 #include "platform/terminal/terminal.h"
 

@@ -1,0 +1,66 @@
+// Reading KRIVKA_DISPLAY.
+#include "platform/screen/display_setting.h"
+
+#include <cctype>
+#include <string>
+
+#include "platform/screen/window_display.h"
+#include "platform/terminal/terminal.h"
+
+namespace {
+
+bool SameWord(const char* value, const char* word) {
+    for (; *value != '\0' && *word != '\0'; ++value, ++word) {
+        if (std::tolower(static_cast<unsigned char>(*value)) != *word) return false;
+    }
+    return *value == *word;
+}
+
+bool Named(const char* value, DisplayKind& kind) {
+    struct Name {
+        const char* text;
+        DisplayKind kind;
+    };
+    const Name names[] = {{"kitty", DisplayKind::Kitty},
+                          {"sixel", DisplayKind::Sixel},
+                          {"braille", DisplayKind::Braille},
+                          {"ascii", DisplayKind::Ascii},
+                          {"window", DisplayKind::Window}};
+    for (const Name& name : names) {
+        if (SameWord(value, name.text)) {
+            kind = name.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DisplayNamed(DisplayKind& kind) {
+    const char* value = Environment("KRIVKA_DISPLAY");
+    return value != nullptr && Named(value, kind);
+}
+
+bool WindowDisplayNamed() {
+    DisplayKind kind;
+    std::string whyNot;
+    return DisplayNamed(kind) && kind == DisplayKind::Window && OpenWindowSystem(whyNot);
+}
+
+void ReadDisplaySetting() {
+    const char* value = Environment("KRIVKA_DISPLAY");
+    DisplayKind kind;
+    if (value == nullptr || *value == '\0' || SameWord(value, "auto")) return;
+    if (!Named(value, kind)) {
+        WriteErrorLine(std::string("krivka: KRIVKA_DISPLAY=") + value +
+                       " is not one of kitty, sixel, braille, ascii, window, auto; choosing by "
+                       "the terminal");
+        return;
+    }
+    std::string whyNot;
+    if (kind == DisplayKind::Window && !OpenWindowSystem(whyNot)) {
+        WriteErrorLine(std::string("krivka: KRIVKA_DISPLAY=") + value + ": " + whyNot +
+                       "; choosing by the terminal");
+    }
+}

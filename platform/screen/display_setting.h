@@ -1,0 +1,15 @@
+// KRIVKA_DISPLAY, the display the user names for the run.
+#pragma once
+
+#include "platform/screen/chosen_display.h"
+
+// True, with the display, when KRIVKA_DISPLAY names one (in any case), the window included.
+bool DisplayNamed(DisplayKind& kind);
+
+// True when KRIVKA_DISPLAY names the window and a window can be opened.
+bool WindowDisplayNamed();
+
+// Reads KRIVKA_DISPLAY as the program starts. Says on the standard error stream when it holds a
+// value it does not name, or names the window where none can be opened, and why; the display is
+// then chosen as for auto.
+void ReadDisplaySetting();
