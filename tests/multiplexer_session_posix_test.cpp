@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -523,6 +524,42 @@ TEST_F(TmuxSession, PassthroughOffGivesBrailleAndTheOneLine) {
     ExpectPaneAsFound();
 }
 
+class PassthroughOffWayOut : public TmuxSession, public testing::WithParamInterface<WayOut> {};
+
+// Every ordinary way out says where tmux holds the pictures back, Ctrl-C and the end of input
+// included.
+TEST_P(PassthroughOffWayOut, SaysWhereToLetThePicturesThrough) {
+    Start(Outer::Kitty, false);
+    Type("sin(x)\r");
+    ASSERT_TRUE(WaitForPane("\xe2\xa0"));
+    Type(GetParam().keys);
+    EXPECT_EQ(ExitCode(), GetParam().exitCode);
+    EXPECT_EQ(Errors(), PassthroughOffLines());
+    ExpectPaneAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PassthroughOffWayOut,
+                         testing::Values(WayOut{"enter_then_empty_line", " \r", 0, 0},
+                                         WayOut{"ctrl_c", "\x03", 0, 130},
+                                         WayOut{"ctrl_c_at_the_prompt", " \x03", 0, 130},
+                                         WayOut{"end_of_input", " \x04", 0, 0}),
+                         [](const testing::TestParamInfo<WayOut>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Switched on while the program ran, passthrough is not asked for at the end.
+TEST_F(TmuxSession, PassthroughSwitchedOnMeanwhileIsNotAskedFor) {
+    Start(Outer::Kitty, false);
+    Type("sin(x)\r");
+    ASSERT_TRUE(WaitForPane("\xe2\xa0"));
+    Output({tmux, "-S", socket, "set", "-g", "allow-passthrough", "on"});
+    Type(" \r");
+    EXPECT_EQ(ExitCode(), 0);
+    EXPECT_EQ(Errors(), "");
+    optionsBefore = Options();
+    ExpectPaneAsFound();
+}
+
 // The pane's first cell in the terminal outside, and its size, wherever the pane lies.
 TEST_F(TmuxSession, APaneOnTheRightGetsThePictureOverItAtItsSize) {
     if (!CanDecodeSixel()) GTEST_SKIP() << "no libsixel";
@@ -682,6 +719,113 @@ INSTANTIATE_TEST_SUITE_P(
                     NewerCase{"vte_passthrough_on", Outer::Vte, true, Shown::Braille, false},
                     NewerCase{"vte_passthrough_off", Outer::Vte, false, Shown::Braille, true}),
     [](const testing::TestParamInfo<NewerCase>& info) { return std::string(info.param.name); });
+
+enum class PaneChange { MovedRight, Zoomed, NeighbourClosed };
+
+struct MovedCase {
+    const char* name;
+    bool newerTmux;  // Debian's tmux 3.5a, else the system's
+    Outer outer;
+    PaneChange change;
+};
+
+class MovedPane : public TmuxSession, public testing::WithParamInterface<MovedCase> {
+  protected:
+    void SetUp() override {
+        if (GetParam().newerTmux) {
+            tmux = NewerTmux();
+            if (tmux.empty()) {
+                if (InCi()) FAIL() << newerTmuxMissing;
+                GTEST_SKIP() << newerTmuxMissing;
+            }
+        }
+        TmuxSession::SetUp();
+    }
+
+    // The picture that came since from: where it was placed (the cursor put there just before
+    // it) and its size in pixels.
+    void ExpectPictureOverThePane(size_t from) {
+        AwaitPictures(from, 1);
+        const std::string place = Pane("#{pane_left},#{pane_top},#{pane_width},#{pane_height}");
+        int left = 0, top = 0, width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(place.c_str(), "%d,%d,%d,%d", &left, &top, &width, &height), 4);
+        size_t start = 0;
+        std::string picture;
+        Framebuffer shown;
+        if (outerKind == Outer::Kitty) {
+            picture = KittyPicture(from, &start);
+            ASSERT_FALSE(picture.empty()) << "no kitty picture reached the terminal outside";
+            ASSERT_EQ(DecodeKittyPicture("\x1b[H" + picture, shown), "");
+        } else {
+            if (!CanDecodeSixel()) GTEST_SKIP() << "no libsixel";
+            picture = SixelPicture(from);
+            ASSERT_FALSE(picture.empty()) << "no Sixel picture reached the terminal outside";
+            start = received.find(picture, from);
+            ASSERT_EQ(DecodeSixelPicture(picture, shown), "");
+        }
+        const std::string cursor =
+            "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(left + 1) + "H";
+        EXPECT_EQ(received.rfind(cursor, start), start - cursor.size()) << place;
+        // Within the pane's cells of 10x20 pixels, and filling it one way.
+        EXPECT_LE(shown.width, width * 10) << place;
+        EXPECT_LE(shown.height, height * 20) << place;
+        EXPECT_TRUE(shown.width * 10 >= width * 10 * 8 || shown.height * 10 >= height * 20 * 8)
+            << place << ": " << shown.width << "x" << shown.height;
+    }
+};
+
+// Between two graphs the pane moves: the second picture is placed over it where it is then, at
+// its size then.
+TEST_P(MovedPane, GetsThePictureAtItsNewPlace) {
+    const MovedCase& c = GetParam();
+    const bool split = c.change != PaneChange::MovedRight;
+    Start(c.outer, true, "", split);
+    const std::string program = Target();
+    size_t before = received.size();
+    Type("sin(x)\r");
+    ExpectPictureOverThePane(before);
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):="));
+    switch (c.change) {
+        case PaneChange::MovedRight:
+            Output(
+                {tmux, "-S", socket, "split-window", "-hb", "-l", "30", "-t", program, "sleep 60"});
+            break;
+        case PaneChange::Zoomed:
+            Output({tmux, "-S", socket, "resize-pane", "-Z", "-t", program});
+            break;
+        case PaneChange::NeighbourClosed: {
+            const std::string panes =
+                Output({tmux, "-S", socket, "list-panes", "-F", "#{pane_id}"});
+            Output({tmux, "-S", socket, "kill-pane", "-t", panes.substr(0, panes.find('\n'))});
+            break;
+        }
+    }
+    // The keys typed outside go to the program's pane.
+    Output({tmux, "-S", socket, "select-pane", "-t", program});
+    Pump(300);
+    ASSERT_EQ(Target(), program);
+    before = received.size();
+    Type("sin(x)\r");
+    ExpectPictureOverThePane(before);
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):="));
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    ExpectPaneAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, MovedPane,
+    testing::Values(
+        MovedCase{"moved_right_xterm", false, Outer::XtermSixel, PaneChange::MovedRight},
+        MovedCase{"zoomed_xterm", false, Outer::XtermSixel, PaneChange::Zoomed},
+        MovedCase{"neighbour_closed_xterm", false, Outer::XtermSixel, PaneChange::NeighbourClosed},
+        MovedCase{"moved_right_kitty", false, Outer::Kitty, PaneChange::MovedRight},
+        MovedCase{"newer_moved_right_kitty", true, Outer::Kitty, PaneChange::MovedRight},
+        MovedCase{"newer_zoomed_kitty", true, Outer::Kitty, PaneChange::Zoomed},
+        MovedCase{"newer_neighbour_closed_kitty", true, Outer::Kitty, PaneChange::NeighbourClosed}),
+    [](const testing::TestParamInfo<MovedCase>& info) { return std::string(info.param.name); });
 
 class ScreenSession : public TmuxSession {
   protected:
