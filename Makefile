@@ -48,13 +48,17 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target krivka
 	$(BUILD)/krivka
 
+# Each skipped test is named with its reason after the run; under CI=true a skip fails
+# (tests/skipped_tests.sh says which may skip as root).
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit ctest.xml
+	@tests/skipped_tests.sh $(BUILD)/ctest.xml
 
 # The tests in the real terminals of packages/terminals.txt; `make test` runs those whose
 # terminal is installed.
 terminals-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L terminal
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L terminal --output-junit ctest.xml
+	@tests/skipped_tests.sh $(BUILD)/ctest.xml
 
 # Debian's tmux 3.5a (bookworm-backports, with Sixel) unpacked into the build tree for the tests
 # that run the program in it beside the system's tmux; nothing is installed into the system.
@@ -91,7 +95,8 @@ windows: $(WINDOWS_BUILD)/CMakeCache.txt
 
 windows-test: build $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit ctest.xml
+	@tests/skipped_tests.sh $(WINDOWS_BUILD)/ctest.xml
 
 windows-package: windows
 	cd $(WINDOWS_BUILD) && cpack -G ZIP

@@ -170,7 +170,7 @@ TEST_F(GraphPicture, ResizingShowsThePictureAgainAtTheNewSize) {
 // 0 from its first tick on, which the 0 crowds); so are the y labels of the eighth ticks, which
 // would be half beyond the edge.
 TEST_F(GraphPicture, SixelReducedIntoXtermsDefaultWindowKeepsItsLabelsReadable) {
-    if (!CanDecodeSixel()) GTEST_SKIP() << "libsixel not installed";
+    if (!CanDecodeSixel()) GTEST_SKIP() << "needs Debian's package libsixel-dev";
     terminal.environment["KRIVKA_DISPLAY"] = "sixel";
     terminal.size = TerminalSize{80, 24, 484, 316};
     terminal.Type(" ");
@@ -189,7 +189,7 @@ TEST_F(GraphPicture, SixelReducedIntoXtermsDefaultWindowKeepsItsLabelsReadable) 
 // The graph of 15 runs along the top row, over the label of the top tick: at factor 1 the row
 // is white from edge to edge, and the label shows below it.
 TEST_F(GraphPicture, SixelAtFactorOneShowsTheCurveOverTheLabels) {
-    if (!CanDecodeSixel()) GTEST_SKIP() << "libsixel not installed";
+    if (!CanDecodeSixel()) GTEST_SKIP() << "needs Debian's package libsixel-dev";
     std::strcpy(formula.text, "15");
     PlotFormula();
     terminal.environment["KRIVKA_DISPLAY"] = "sixel";

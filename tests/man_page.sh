@@ -5,7 +5,7 @@
 # Usage: man_page.sh PAGE SOURCE_DIR
 page="$1"
 source_dir="$2"
-command -v groff >/dev/null 2>&1 || { echo "groff is not installed"; exit 77; }
+command -v groff >/dev/null 2>&1 || { echo "needs Debian's package groff-base"; exit 77; }
 [ -f "$page" ] || { echo "no man page at $page"; exit 1; }
 status=0
 warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || status=1

@@ -118,7 +118,7 @@ std::string Between(const std::string& text, const std::string& begin, const std
 class TmuxSession : public testing::Test {
   protected:
     void SetUp() override {
-        if (Output({tmux, "-V"}).rfind("tmux ", 0) != 0) GTEST_SKIP() << "no tmux";
+        if (Output({tmux, "-V"}).rfind("tmux ", 0) != 0) GTEST_SKIP() << "needs Debian's package tmux";
         folder = MakeTemporaryFolder("krivka-tmux");
         ASSERT_FALSE(folder.empty());
         socket = folder + "/socket";
@@ -429,7 +429,7 @@ std::string Problem(const Framebuffer& shown, const Framebuffer& screen) {
 }
 
 TEST_F(TmuxSession, XtermOutsideGetsTheGraphAsSixelWhole) {
-    if (!CanDecodeSixel()) GTEST_SKIP() << "no libsixel";
+    if (!CanDecodeSixel()) GTEST_SKIP() << "needs Debian's package libsixel-dev";
     Start(Outer::XtermSixel, true);
     const size_t before = received.size();
     Type("sin(x)\r");
@@ -562,7 +562,7 @@ TEST_F(TmuxSession, PassthroughSwitchedOnMeanwhileIsNotAskedFor) {
 
 // The pane's first cell in the terminal outside, and its size, wherever the pane lies.
 TEST_F(TmuxSession, APaneOnTheRightGetsThePictureOverItAtItsSize) {
-    if (!CanDecodeSixel()) GTEST_SKIP() << "no libsixel";
+    if (!CanDecodeSixel()) GTEST_SKIP() << "needs Debian's package libsixel-dev";
     Start(Outer::XtermSixel, true, "", true);
     ASSERT_EQ(Pane("#{pane_left},#{pane_top},#{pane_width}x#{pane_height}"), "40,0,40x25");
     const size_t before = received.size();
@@ -832,7 +832,7 @@ class ScreenSession : public TmuxSession {
     void SetUp() override {
         TmuxSession::SetUp();
         if (Output({"screen", "-v"}).find("Screen version") == std::string::npos)
-            GTEST_SKIP() << "no GNU screen";
+            GTEST_SKIP() << "needs Debian's package screen";
         inScreen = true;
     }
 };
@@ -840,7 +840,7 @@ class ScreenSession : public TmuxSession {
 // screen passes its strings on in small packets; the picture arrives whole, and nothing reaches
 // screen that it takes as a status line or a message.
 TEST_F(ScreenSession, XtermOutsideGetsTheGraphAsSixelWhole) {
-    if (!CanDecodeSixel()) GTEST_SKIP() << "no libsixel";
+    if (!CanDecodeSixel()) GTEST_SKIP() << "needs Debian's package libsixel-dev";
     Start(Outer::XtermSixel, true);
     const size_t before = received.size();
     Type("sin(x)\r");

@@ -399,7 +399,7 @@ std::string CompareDecoded(const std::string& dcs, const Framebuffer& picture) {
 
 TEST(SixelDecoded, EqualsTheScreenPixelForPixel) {
 #ifndef KRIVKA_HAVE_LIBSIXEL
-    GTEST_SKIP() << "libsixel not installed";
+    GTEST_SKIP() << "needs Debian's package libsixel-dev";
 #else
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
@@ -427,7 +427,7 @@ namespace {
 // Reduced, the texts are written in the full font after the lines; one that crowds a text
 // written before it is left out. At factor 1 the picture is the screen as drawn.
 TEST(SixelDecoded, ReducedWritesTheTextsThatDoNotCrowdAtFullSize) {
-    if (!CanDecodeSixel()) GTEST_SKIP() << "libsixel not installed";
+    if (!CanDecodeSixel()) GTEST_SKIP() << "needs Debian's package libsixel-dev";
     const DrawnGraph graph = CrowdedTexts();
     Framebuffer shown;
     ASSERT_EQ(DecodeSixelPicture(

@@ -4,7 +4,7 @@
 set -u
 krivka=$1
 source_dir=$2
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+command -v tmux >/dev/null || { echo "needs Debian's package tmux"; exit 77; }
 
 socket_name=krivka-e2e
 wait_tenths=100

@@ -24,7 +24,7 @@ inline void PrintTo(const HelpErrorCase& c, std::ostream* out) {
 inline auto HelpErrorCases() {
     return testing::Values(HelpErrorCase{"missing", HelpTrouble::Missing, 2},
                            HelpErrorCase{"a_directory", HelpTrouble::Directory, 100},
-                           HelpErrorCase{"unreadable", HelpTrouble::Unreadable, 5});
+                           HelpErrorCase{"unreadable_not_as_root", HelpTrouble::Unreadable, 5});
 }
 
 inline std::string HelpErrorCaseName(const testing::TestParamInfo<HelpErrorCase>& info) {

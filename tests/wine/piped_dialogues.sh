@@ -12,7 +12,7 @@ linux=$3
 source_dir=$4
 [ -x "$linux" ] || { echo "no Linux build of krivka at '$linux': skipped"; exit 77; }
 "$here/with_wine.sh" "$prefix" cmd /c exit 0 >/dev/null 2>&1
-[ $? -eq 77 ] && { echo "wine is not installed: skipped"; exit 77; }
+[ $? -eq 77 ] && { echo "needs Debian's package wine64"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

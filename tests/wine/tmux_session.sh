@@ -9,9 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 prefix=$1
 krivka=$2
 source_dir=$3
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+command -v tmux >/dev/null || { echo "needs Debian's package tmux"; exit 77; }
 "$here/with_wine.sh" "$prefix" cmd /c exit 0 >/dev/null 2>&1
-[ $? -eq 77 ] && { echo "wine is not installed: skipped"; exit 77; }
+[ $? -eq 77 ] && { echo "needs Debian's package wine64"; exit 77; }
 
 socket_name=krivka-wine-e2e
 # Wine starts slowly.

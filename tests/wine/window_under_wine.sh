@@ -9,7 +9,7 @@ tests=$3
 if [ -x /usr/lib/wine/wine64 ]; then
     wine=/usr/lib/wine/wine64
 else
-    wine=$(command -v wine64 || command -v wine) || { echo "wine is not installed: skipped"; exit 77; }
+    wine=$(command -v wine64 || command -v wine) || { echo "needs Debian's package wine64"; exit 77; }
 fi
 # A wine server of the prefix left from a test without a display would serve this one too.
 WINEPREFIX="$prefix" "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w

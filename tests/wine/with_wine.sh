@@ -7,7 +7,7 @@ shift
 if [ -x /usr/lib/wine/wine64 ]; then
     wine=/usr/lib/wine/wine64
 else
-    wine=$(command -v wine64 || command -v wine) || { echo "wine is not installed: skipped"; exit 77; }
+    wine=$(command -v wine64 || command -v wine) || { echo "needs Debian's package wine64"; exit 77; }
 fi
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
