@@ -118,7 +118,8 @@ std::string Between(const std::string& text, const std::string& begin, const std
 class TmuxSession : public testing::Test {
   protected:
     void SetUp() override {
-        if (Output({tmux, "-V"}).rfind("tmux ", 0) != 0) GTEST_SKIP() << "needs Debian's package tmux";
+        if (Output({tmux, "-V"}).rfind("tmux ", 0) != 0)
+            GTEST_SKIP() << "needs Debian's package tmux";
         folder = MakeTemporaryFolder("krivka-tmux");
         ASSERT_FALSE(folder.empty());
         socket = folder + "/socket";

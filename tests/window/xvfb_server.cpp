@@ -37,7 +37,8 @@ bool StartXvfb(XvfbServer& server, int width, int height, std::string& whyNot) {
     close(ready[1]);
     if (failed != 0) {
         close(ready[0]);
-        whyNot = "Xvfb cannot be started (Debian's package xvfb): " + std::string(std::strerror(failed));
+        whyNot =
+            "Xvfb cannot be started (Debian's package xvfb): " + std::string(std::strerror(failed));
         return false;
     }
     server.pid = pid;
