@@ -18,6 +18,9 @@ void ResetRunState() {
 void ResetPlatformState() {
     terminalState = TerminalState{};
     restoreLength = 0;
+    restoreEndLength = 0;
+    textScreenLength[0] = 0;
+    textScreenLength[1] = 0;
     resumeLength = 0;
     lineOpen = 0;
     endLeftToProgram = 0;

@@ -42,6 +42,12 @@ TEST_P(DialogueStop, ShowsTheScreenAgainAsItStood) {
     ASSERT_GT(terminal.stops[0].readAgainAt, terminal.stops[0].stoppedAt);
     const VtScreen again = ScreenAt(terminal.stops[0].readAgainAt);
     ASSERT_EQ(stopped.Row(stopped.CursorRow()), GetParam().promptRow) << stopped.Dump();
+    // While it is stopped, its text stands in the terminal's own colours.
+    const size_t shell = output.find("[1]+  Stopped", terminal.stops[0].stoppedAt);
+    ASSERT_NE(shell, std::string::npos);
+    const VtScreen meanwhile = ScreenAt(shell);
+    EXPECT_EQ(meanwhile.FirstColoredCell(), "") << meanwhile.Dump();
+    EXPECT_EQ(Rows(meanwhile, 1, stopped.CursorRow()), Rows(stopped, 1, stopped.CursorRow()));
     const int rows = GetParam().size.rows;
     EXPECT_EQ(Rows(again, 1, rows), Rows(stopped, 1, rows)) << "stopped:\n"
                                                             << stopped.Dump() << "again:\n"

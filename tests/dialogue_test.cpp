@@ -10,6 +10,7 @@
 #include "dialogue/title.h"
 #include "platform/pictures/font8x8.h"
 #include "platform/screen/graphics.h"
+#include "platform/terminal/escapes.h"
 #include "plot/plot.h"
 #include "tests/support/help_trouble.h"
 #include "tests/support/program_fixture.h"
@@ -23,8 +24,6 @@ const char* const askZoom =
     "Zadejte priblizeni z (1-200); jeden pixel obrazovky bude mit velikost 1/z;";
 const char* const standardZoom = "Standardni hodnota: 16";
 const char* const graphicsFailed = "Nepodarilo se inicalizovat graficky engine.";
-
-const char* const clearScreen = "\x1b[H\x1b[2J";
 
 constexpr int white = 97;
 constexpr int lightGrey = 37;
@@ -151,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, DialogueHelpError, HelpErrorCases(), HelpErro
 TEST_F(DialogueTest, TypedTextIsWhite) {
     Type("sin(x)");
     EXPECT_EQ(Run(), 0);
-    const VtScreen screen = FinalScreen();
+    const VtScreen screen = ScreenBeforeTheWayOut();
     EXPECT_EQ(screen.Row(5), "f(x):=sin(x)");
     for (int column = 7; column <= 12; ++column) EXPECT_EQ(screen.ColorAt(column, 5), white);
 }
@@ -210,7 +209,7 @@ TEST_P(DialogueLongLine, KeepsEightyCharacters) {
     Type(GetParam().close);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Count("\a"), GetParam().bells);
-    const VtScreen screen = ScreenBefore(clearScreen, 2);
+    const VtScreen screen = ScreenBefore(std::string(clearScreenInPlace), 2);
     EXPECT_EQ(Rows(screen, 5, 6), GetParam().rows);
     // y = 2 at zoom 16: one white row of pixels 32 above the middle, across the whole screen.
     for (int x : {4, 100, 319, 321, 500, 635}) {
@@ -441,6 +440,34 @@ TEST_P(DialogueWayOut, LeavesACleanAreaBelowTheLastLine) {
     const int count = static_cast<int>(lastRows.size());
     ASSERT_GT(shell, count) << screen.Dump();
     EXPECT_EQ(Rows(screen, shell - count, shell - 1), lastRows) << screen.Dump();
+    // The text stands where it stood, in the terminal's own colours, on every row. A window too
+    // small for the intro scrolls it, and what scrolled off the top keeps its colours in the
+    // scrollback; in one that holds it nothing reaches the scrollback.
+    const VtScreen end = FinalScreen();
+    if (GetParam().size.rows >= 25) {
+        EXPECT_EQ(end.FirstColoredCell(), "") << screen.Dump();
+    }
+    for (int row = 1; row <= GetParam().size.rows; ++row) {
+        for (int column = 1; column <= GetParam().size.columns; ++column) {
+            ASSERT_EQ(end.ColorAt(column, row) + end.BackgroundAt(column, row), 0)
+                << "row " << row << ", column " << column << "\n"
+                << screen.Dump();
+        }
+    }
+}
+
+// Graph after graph, the intro drawn anew each time: none of the program's screens reaches the
+// scrollback, and at the end no row keeps its colours; the last intro stands as it stood.
+TEST_F(DialogueTest, LeavesNoRowInItsColoursNorInTheScrollback) {
+    for (const char* keys : {"sin(x)\r", "q", "z\r", "32\r", "x^2\r", "q", "\r"}) Type(keys);
+    EXPECT_EQ(Run(), 0);
+    const VtScreen before = ScreenBeforeTheWayOut();
+    EXPECT_EQ(before.BackgroundAt(80, 25), 40) << "the text screen is black";
+    const VtScreen screen = FinalScreen();
+    EXPECT_EQ(screen.FirstColoredCell(), "") << screen.Dump();
+    EXPECT_EQ(screen.ScrollbackRows(), 0) << screen.ScrollbackRow(1);
+    EXPECT_EQ(Rows(screen, 1, 5), Rows(before, 1, 5));
+    EXPECT_EQ(screen.Row(1), titleLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(

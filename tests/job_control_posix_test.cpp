@@ -303,6 +303,7 @@ TEST_F(JobControl, CtrlZAtThePromptPutsTheTerminalBackAndFgShowsTheLineAgain) {
     ASSERT_TRUE(WaitForScreen([](const VtScreen& s) { return s.CursorRow() == 6; })) << Tail();
     VtScreen stopped = Screen();
     EXPECT_EQ(stopped.Row(5), "f(x):=sin");
+    EXPECT_EQ(stopped.FirstColoredCell(), "") << "the program's colours kept while it is stopped";
     EXPECT_EQ(stopped.CursorColumn(), 1);
     EXPECT_TRUE(stopped.CursorVisible());
     EXPECT_FALSE(stopped.OnAlternateScreen());
@@ -322,8 +323,13 @@ TEST_F(JobControl, CtrlZAtThePromptPutsTheTerminalBackAndFgShowsTheLineAgain) {
         const size_t graph = out.find("\x1b[?1049h");
         return graph != std::string::npos && HasBraille(out, graph);
     })) << Tail();
+    // A stop draws the text screen again in the terminal's colours: the prompts are counted
+    // from the graph on.
+    const size_t graphShown = received.size();
     Type("q");
-    ASSERT_TRUE(WaitForOutput([](const std::string& out) { return Count(out, prompt) == 2; }));
+    ASSERT_TRUE(WaitForOutput([graphShown](const std::string& out) {
+        return Count(out.substr(graphShown), prompt) == 1;
+    }));
     ASSERT_TRUE(WaitForRawMode());
     Type("\r");
     ExpectChange('x', 0);
@@ -381,6 +387,7 @@ TEST_F(JobControl, CtrlZOnTheGraphLeavesItsScreenAndFgShowsTheGraphAgain) {
     VtScreen stopped = Screen();
     EXPECT_TRUE(stopped.CursorVisible());
     EXPECT_EQ(stopped.Row(5), "f(x):=sin(x)");
+    EXPECT_EQ(stopped.FirstColoredCell(), "") << "the program's colours kept while it is stopped";
     EXPECT_EQ(stopped.CursorRow(), 6);
     EXPECT_EQ(stopped.CursorColumn(), 1);
 
@@ -396,9 +403,13 @@ TEST_F(JobControl, CtrlZOnTheGraphLeavesItsScreenAndFgShowsTheGraphAgain) {
     EXPECT_TRUE(back.OnAlternateScreen());
     EXPECT_FALSE(back.CursorVisible());
 
-    // A key closes the graph as ever, and reaches no prompt.
+    // A key closes the graph as ever, and reaches no prompt; the stop drew the text screen again
+    // in the terminal's colours, so the prompts are counted from the graph on.
+    const size_t graphShown = received.size();
     Type("q");
-    ASSERT_TRUE(WaitForOutput([](const std::string& out) { return Count(out, prompt) == 2; }));
+    ASSERT_TRUE(WaitForOutput([graphShown](const std::string& out) {
+        return Count(out.substr(graphShown), prompt) == 1;
+    }));
     ASSERT_TRUE(WaitForRawMode());
     EXPECT_EQ(CursorLine(), "f(x):=");
     Type("\r");
@@ -444,8 +455,11 @@ TEST_F(JobControl, InTheBackgroundTheJobTouchesNeitherModesNorScreen) {
     EXPECT_EQ(intro.Row(5), "f(x):=1");
     EXPECT_EQ(intro.Row(7), "");
     ASSERT_TRUE(WaitForRawMode());
+    const size_t graphShown = received.size();
     Type("q");
-    ASSERT_TRUE(WaitForOutput([](const std::string& out) { return Count(out, prompt) == 2; }));
+    ASSERT_TRUE(WaitForOutput([graphShown](const std::string& out) {
+        return Count(out.substr(graphShown), prompt) == 1;
+    }));
     ASSERT_TRUE(WaitForRawMode());
     Type("\r");
     ExpectChange('x', 0);

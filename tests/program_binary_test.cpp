@@ -700,6 +700,8 @@ TEST_P(ProgramBinaryInterrupt, RestoresTheTerminal) {
     EXPECT_EQ(screen.CursorColumn(), 1) << Tail(out);
     EXPECT_EQ(screen.CursorRow(), 6) << Tail(out);
     EXPECT_EQ(screen.Row(5), GetParam().onTheGraph ? "f(x):=sin(x)" : "f(x):=sin");
+    // The handler drew the text screen again in the terminal's own colours.
+    EXPECT_EQ(screen.FirstColoredCell(), "") << Tail(out);
     EXPECT_TRUE(TurnedOffAgain(out, "\x1b[?1049h", "\x1b[?1049l"))
         << "left on the graph's screen; " << Tail(out);
     EXPECT_TRUE(TurnedOffAgain(out, "\x1b[?25l", "\x1b[?25h"))

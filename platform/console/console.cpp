@@ -29,11 +29,22 @@ std::vector<ScreenStep>& sinceDrawing = consoleState.sinceDrawing;
 // the size has held this long.
 constexpr int resizeSettleMs = 100;
 
+// Tells the terminal the text screen as it stands, with the line being edited after it, in the
+// terminal's own colours: erased in place and its text drawn again where it stood, for every
+// way out.
+void KeepTextScreenForTheEnd(std::string_view editedLine = {}) {
+    std::string out(resetColors);
+    out += WithoutColors(screenSoFar);
+    out += WithoutColors(editedLine);
+    SetTextScreenRestore(out);
+}
+
 // Writes to the text screen, and keeps what was written for drawing the screen again.
 void Show(std::string_view bytes) {
     WriteOutput(bytes);
     if (!OutputUsesEscapes()) return;
     screenSoFar.append(bytes);
+    KeepTextScreenForTheEnd();
     if (consoleState.drawScreen == nullptr) return;
     if (sinceDrawing.empty() || sinceDrawing.back().takenLine) sinceDrawing.emplace_back();
     sinceDrawing.back().bytes.append(bytes);
@@ -91,6 +102,7 @@ std::string TakenLine(const std::string& text, int startColumn, int width, bool 
 // A line taken joins what the screen shows.
 void KeepTakenLine(const std::string& text, int width, bool drawn) {
     screenSoFar += TakenLine(text, cursorColumn, width, drawn);
+    KeepTextScreenForTheEnd();
     if (consoleState.drawScreen == nullptr) return;
     ScreenStep step;
     step.takenLine = true;
@@ -122,6 +134,7 @@ void DrawScreenAnew(const LineEditor& editor, LineView& view) {
             screenSoFar += line;
             sinceDrawing.push_back(step);
         }
+        KeepTextScreenForTheEnd();
         // Where the prompt ends does not depend on the width: it is counted along its line.
         cursorColumn = column;
         lineSoFar = prompt;
@@ -152,6 +165,12 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
     // terminal is not shown the typing at all.
     const bool echo = !draw && OutputIsTerminal();
     PlainView plain;
+    // Every way out draws the line as it stands after the screen.
+    auto keepForTheEnd = [&] {
+        if (draw)
+            KeepTextScreenForTheEnd(
+                TakenLine(editor.text, view.startColumn, view.width, !editor.text.empty()));
+    };
     // The keys of one read (a paste) are taken together: one bell for whatever was refused and
     // one drawing of the line, so that a paste costs what it holds.
     bool refused = false;
@@ -167,6 +186,7 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
         if (!ReadEvent(key, wait)) {
             DrawScreenAnew(editor, view);
             drawn = true;
+            keepForTheEnd();
             FlushOutput();
             redrawAt = -1;
             changed = false;
@@ -217,6 +237,7 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
             WriteOutput(RedrawLine(editor, view));
             drawn = true;
         }
+        keepForTheEnd();
         FlushOutput();
         refused = false;
         changed = false;
@@ -227,12 +248,20 @@ bool EditLine(std::string& line, bool withHistory, int maxLength) {
 
 // The text screen is black, as the palette's colours assume: light grey and white text stay
 // readable in a terminal with a light background too. Erasing fills with the background set.
+// What the terminal showed before the program is erased as a clear does, which tmux and VTE keep
+// in their scrollback; the program's own screens are erased in place, so that no row in its
+// colours reaches the scrollback, and on every way out its text is drawn again in the
+// terminal's own colours (SetTextScreenRestore).
 void ClrScr() {
     screenSoFar.clear();
     consoleState.drawScreen = nullptr;
     sinceDrawing.clear();
-    if (OutputUsesColor()) Show(blackBackground);
-    if (OutputUsesEscapes()) Show(clearScreen);
+    if (OutputUsesEscapes()) {
+        if (!consoleState.screenTaken) WriteOutput(std::string(resetColors) += clearScreen);
+        consoleState.screenTaken = true;
+        if (OutputUsesColor()) Show(blackBackground);
+        Show(clearScreenInPlace);
+    }
     cursorColumn = 0;
     lineSoFar.clear();
 }

@@ -29,6 +29,9 @@ struct ConsoleState {
     // it, for drawing the screen anew at another size of the window as it is drawn at that size.
     void (*drawScreen)() = nullptr;
     std::vector<ScreenStep> sinceDrawing;
+    // The screen has been cleared once in colours: what the terminal showed before the program
+    // is gone, and later clears erase the program's own screen in place.
+    bool screenTaken = false;
     // Formulas typed in this run, for Up and Down; never written anywhere.
     std::vector<std::string> history;
 };

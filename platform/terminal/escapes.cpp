@@ -38,11 +38,32 @@ std::string LeaveAlternateScreenSequence() {
     return out;
 }
 
+std::string WithoutColors(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    size_t at = 0;
+    while (at < bytes.size()) {
+        // CSI, its parameters, its final byte; an SGR ends in m.
+        if (bytes[at] == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+            size_t end = at + 2;
+            while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+            if (end < bytes.size() && bytes[end] == 'm') {
+                at = end + 1;
+                continue;
+            }
+        }
+        out += bytes[at++];
+    }
+    return out;
+}
+
 std::string RestoreSequence(std::string_view cancel, std::string_view outside,
-                            bool onAlternateScreen, bool outputUsesEscapes) {
+                            bool onAlternateScreen, std::string_view textScreen,
+                            bool outputUsesEscapes) {
     std::string out(cancel);
     out += outside;
     if (onAlternateScreen) out += LeaveAlternateScreenSequence();
+    out += textScreen;
     if (outputUsesEscapes) {
         out += resetColors;
         out += showCursor;

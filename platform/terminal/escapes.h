@@ -13,7 +13,8 @@ inline constexpr std::string_view hideCursor = "\x1b[?25l";
 inline constexpr std::string_view showCursor = "\x1b[?25h";
 inline constexpr std::string_view cursorHome = "\x1b[H";
 inline constexpr std::string_view eraseToLineEnd = "\x1b[K";
-inline constexpr std::string_view eraseBelow = "\x1b[J";  // from the cursor to the screen's end
+inline constexpr std::string_view eraseBelow = "\x1b[J";   // from the cursor to the screen's end
+inline constexpr std::string_view eraseAbove = "\x1b[1J";  // from the screen's start to the cursor
 inline constexpr std::string_view eraseLine = "\x1b[2K";
 inline constexpr std::string_view cursorDownOne = "\x1b[B";
 
@@ -55,8 +56,16 @@ inline void AppendForeground(std::string& out, int pcColor) {
 // The foreground on black, every other attribute reset.
 std::string ColorOnBlack(int pcColor);
 
-// The cursor home and the whole screen erased, in the background colour set before.
+// The cursor home and the whole screen erased, in the background colour set before. tmux and
+// VTE keep what the screen showed in their scrollback first, as they do for an erase from the
+// home position down.
 inline constexpr std::string_view clearScreen = "\x1b[H\x1b[2J";
+// The same erase in place, kept from the scrollback: above and below the second cell, then the
+// cursor home.
+inline constexpr std::string_view clearScreenInPlace = "\x1b[1;2H\x1b[1J\x1b[J\x1b[H";
+// The text as the bytes drew it, in the terminal's own colours: every colour and attribute
+// left out.
+std::string WithoutColors(std::string_view bytes);
 
 // --- Escape strings: pictures and their end ----------------------------------------------------
 
@@ -107,12 +116,14 @@ inline constexpr std::string_view focusOutReply = "[O";
 // What puts the terminal back: an unfinished escape string ended (its cancel given, as it is
 // wrapped for a multiplexer), what the program changed outside (outside: the terminal beyond a
 // multiplexer, focus reports), the alternate screen left
-// with colours and cursor restored, and (where the output takes escapes at all) colours reset,
-// the cursor shown and the screen erased below the cursor in those colours, so that the shell
-// goes on on a clean area just below the last line the program wrote, which stays. The signal
-// handlers write what this gave last; the normal way out writes it directly.
+// with colours and cursor restored, the text screen put in the terminal's own colours
+// (textScreen: drawn again, or its rows erased), and (where the output takes escapes at all)
+// colours reset, the cursor shown and the screen erased below the cursor in those colours, so
+// that the shell goes on on a clean area just below the last line the program wrote. The
+// signal handlers write what this gave last; the normal way out writes it directly.
 std::string RestoreSequence(std::string_view cancel, std::string_view outside,
-                            bool onAlternateScreen, bool outputUsesEscapes);
+                            bool onAlternateScreen, std::string_view textScreen,
+                            bool outputUsesEscapes);
 // What takes the terminal again after a stop: the alternate screen where the graph was shown,
 // cursor hidden, and what the program had changed outside. The rest of a picture that was being
 // written when the stop came is not written; the graph is then drawn afresh.

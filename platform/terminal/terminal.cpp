@@ -21,6 +21,11 @@ TerminalState terminalState;
 // Kept ready for the signal handlers, which may not build them themselves.
 char restoreBytes[restoreBytesCapacity];
 volatile sig_atomic_t restoreLength = 0;
+char restoreEndBytes[restoreBytesCapacity];
+volatile sig_atomic_t restoreEndLength = 0;
+char textScreenBytes[2][textScreenBytesCapacity];
+volatile sig_atomic_t textScreenLength[2] = {0, 0};
+volatile sig_atomic_t textScreenCurrent = 0;
 char resumeBytes[resumeBytesCapacity];
 volatile sig_atomic_t resumeLength = 0;
 volatile sig_atomic_t lineOpen = 0;
@@ -42,15 +47,31 @@ void Keep(const std::string& bytes, char* kept, size_t capacity, volatile sig_at
     length = static_cast<sig_atomic_t>(size);
 }
 
+std::string Cancel() {
+    return state.inEscapeString ? CancelWrappedString(state.stringWrapping) : std::string();
+}
+
 std::string Restore() {
-    const std::string cancel =
-        state.inEscapeString ? CancelWrappedString(state.stringWrapping) : std::string();
-    return RestoreSequence(cancel, state.outsideRestore, state.alternate, OutputUsesEscapes());
+    return RestoreSequence(Cancel(), state.outsideRestore, state.alternate, state.textScreenRedraw,
+                           OutputUsesEscapes());
+}
+
+// The text screen for the handlers, in the half they are not told of until it is whole; its
+// rows erased where it does not fit.
+void PrepareTextScreenBytes() {
+    const int next = 1 - textScreenCurrent;
+    std::string bytes = state.textScreenRedraw;
+    if (bytes.size() > textScreenBytesCapacity) bytes = std::string(resetColors) += eraseAbove;
+    Keep(bytes, textScreenBytes[next], textScreenBytesCapacity, textScreenLength[next]);
+    textScreenCurrent = next;
 }
 
 void PrepareRestoreBytes() {
     stringOpen = state.inEscapeString;
-    Keep(Restore(), restoreBytes, sizeof restoreBytes, restoreLength);
+    Keep(RestoreSequence(Cancel(), state.outsideRestore, state.alternate, {}, false), restoreBytes,
+         sizeof restoreBytes, restoreLength);
+    Keep(RestoreSequence({}, {}, false, {}, OutputUsesEscapes()), restoreEndBytes,
+         sizeof restoreEndBytes, restoreEndLength);
     Keep(ResumeSequence(state.outsideResume, state.alternate), resumeBytes, sizeof resumeBytes,
          resumeLength);
 }
@@ -202,6 +223,11 @@ void SetOutsideRestore(std::string_view restore, std::string_view resume) {
     PrepareRestoreBytes();
 }
 
+void SetTextScreenRestore(std::string_view redraw) {
+    state.textScreenRedraw = redraw;
+    PrepareTextScreenBytes();
+}
+
 void RestoreTerminal() {
     // The same bytes as the signal handlers write.
     WriteControl(Restore());
@@ -211,10 +237,12 @@ void RestoreTerminal() {
     state.alternate = false;
     state.outsideRestore.clear();
     state.outsideResume.clear();
+    state.textScreenRedraw.clear();
     FlushOutput();
     RunEndTask();
     LeaveRawMode();
     PrepareRestoreBytes();
+    PrepareTextScreenBytes();
 }
 
 void SetExitHook(ExitHook hook) {

@@ -105,10 +105,17 @@ void EndEscapeString();
 // before the alternate screen is left, and what takes it again after a stop. Empty: nothing.
 void SetOutsideRestore(std::string_view restore, std::string_view resume);
 
+// The text screen, which the program paints in colours of its own, drawn again in the terminal's
+// colours: its text where it stood, as every way out writes it, the signal handlers too. Where it
+// is too long to be kept for them, they erase its rows in the terminal's colours instead. Empty:
+// the text screen is left as it is.
+void SetTextScreenRestore(std::string_view redraw);
+
 // Puts the terminal back as the program found it: ends an unfinished escape string, shows the
-// cursor, leaves the alternate screen, resets colours, erases the text screen below the cursor,
-// runs the end task and leaves raw mode; the same bytes as a signal that ends the program
-// writes. Safe to call twice.
+// cursor, leaves the alternate screen, draws the text screen again in the terminal's colours,
+// resets colours, erases the text screen below the cursor, runs the end task and leaves raw
+// mode; the same bytes as a signal that ends the program writes, but for the text screen,
+// which a signal's restore erases instead. Safe to call twice.
 void RestoreTerminal();
 
 // A line for the standard error stream when the program ends by its own way out, after the

@@ -60,7 +60,7 @@ void PutTerminalBack() {
     if (suspended) return;
     bool putBack = false;
     if (MayTouch(STDOUT_FILENO)) {
-        WriteAll(restoreBytes, static_cast<size_t>(restoreLength));
+        WriteRestoreMadeInAdvance(WriteAll);
         if (stringOpen) stringCut = 1;
         if (lineOpen) WriteAll("\r\n", 2);
         putBack = true;

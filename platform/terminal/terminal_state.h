@@ -21,6 +21,7 @@ struct TerminalState {
     Passthrough stringWrapping = Passthrough::None;
     std::string outsideRestore;
     std::string outsideResume;
+    std::string textScreenRedraw;  // SetTextScreenRestore
     std::vector<EndLine> endLines;
     bool outputBroken = false;
     int outputIsTerminal = -1;  // -1 not yet asked

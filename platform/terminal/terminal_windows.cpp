@@ -232,11 +232,11 @@ BOOL WINAPI OnControl(DWORD event) {
     UINT exitCode = 128 + SIGTERM;
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) exitCode = 128 + SIGINT;
     if (event == CTRL_CLOSE_EVENT) exitCode = 129;
-    if (restoreLength > 0) {
+    WriteRestoreMadeInAdvance([](const char* bytes, size_t length) {
         DWORD written = 0;
-        WriteFile(console.output, restoreBytes, static_cast<DWORD>(restoreLength), &written,
-                  nullptr);
-    }
+        if (length > 0)
+            WriteFile(console.output, bytes, static_cast<DWORD>(length), &written, nullptr);
+    });
     RestoreConsole();
     // At once, as _exit ends a POSIX program: the handler runs on a thread of its own while the
     // program's thread may be anywhere.

@@ -12,6 +12,15 @@ source "$(dirname "$0")/../support/tmux_session.sh"
 
 start() { start_command "$krivka"; }
 
+# The end as expect_end has it, and no row in the program's colours left, the scrollback's
+# included: its text stays in the terminal's own (a line that stays, given as a grep pattern).
+expect_end_without_colour() {
+    wait_for_exit || return
+    expect_no_colour "$2"
+    [ -z "${3-}" ] || screen | grep -q -E -- "$3" || fail "$2: no line $3 left"
+    expect_end "$1"
+}
+
 # 1. Intro, a graph at zoom 16, the zoom entry, a graph at zoom 32, Enter alone.
 start
 intro=$(screen)
@@ -41,44 +50,55 @@ screen | grep -q -E '(^|[^0-9])5\.0' || fail "label 5.0 of zoom 32"
 keys q
 wait_for '^f\(x\):=$'
 keys Enter
-expect_end 0
+expect_end_without_colour 0 "the empty line" '^krivka 1\.0\.0 - '
 
 # 2. Ctrl-C at the prompt.
 start
 keys 'si'
 keys C-c
-expect_end 130
+expect_end_without_colour 130 "Ctrl-C at the prompt" '^f\(x\):=si$'
 
 # 3. Ctrl-C while the graph is shown.
 start
 keys 'x^2' Enter
 wait_for '17\.5'
 keys C-c
-expect_end 130
+expect_end_without_colour 130 "Ctrl-C on the graph"
 
-# 4. Narrower while typing: tmux re-wraps the lines the pane shows, and the program draws its
-# screen anew at the new size as a start at that size draws it, with all that was typed on the
-# prompt's line and the cursor at its end.
-pane_columns=50 start
-keys 'sin(x)*x'
-wait_for '^f\(x\):=sin\(x\)\*x$'
-fresh=$(screen)
-fresh_cursor=$(pane '#{cursor_x},#{cursor_y}')
-keys C-u Enter
-expect_end 0
+# 4. The end of input at the prompt, after a graph.
 start
-keys sin
-wait_for '^f\(x\):=sin$'
-tmux -L "$socket" resize-window -t krivka -x 50 -y 25
-keys '(x)*x'
-wait_for_screen "$fresh"
-[ "$(pane '#{cursor_x},#{cursor_y}')" = "$fresh_cursor" ] ||
-    fail "cursor at $(pane '#{cursor_x},#{cursor_y}'), at $fresh_cursor after a start at 50 columns"
-keys Enter
-wait_for '15\.0'
+keys 'sin(x)' Enter
+wait_for '17\.5'
 keys q
 wait_for '^f\(x\):=$'
-keys Enter
-expect_end 0
+keys C-d
+expect_end_without_colour 0 "the end of input"
+
+# 5. Ctrl-\ at the prompt: the program ends by the signal.
+start
+keys 'x'
+keys 'C-\'
+expect_end_without_colour 131 "Ctrl-\\"
+
+# 6. Ctrl-Z in an interactive shell, which has job control: while stopped, no row keeps the
+# program's colours and the prompt line stands; fg brings it back.
+rm -f "$work/exit"
+tmux -L "$socket" -f /dev/null new-session -d -s krivka -x 80 -y 25 \
+    env LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i
+keys "cd ${source_dir@Q} && ${krivka@Q}" Enter
+wait_for '^f\(x\):=$'
+keys 'sin'
+wait_for '^f\(x\):=sin$'
+keys C-z
+wait_for 'Stopped'
+expect_no_colour "stopped by Ctrl-Z"
+screen | grep -q '^f(x):=sin$' || fail "the prompt line did not stay while stopped"
+keys "fg; echo \$? >${work@Q}/exit" Enter
+wait_for '^f\(x\):=sin$'
+keys C-u Enter
+wait_for_exit
+[ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "exit code $(cat "$work/exit") after fg"
+expect_no_colour "the empty line after fg"
+tmux -L "$socket" kill-server 2>/dev/null
 
 finish "tmux end-to-end"

@@ -1,6 +1,8 @@
 // The in-process whole-program fixture.
 #include "tests/support/program_fixture.h"
 
+#include "platform/terminal/escapes.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -155,30 +157,44 @@ VtScreen ProgramFixture::ScreenAtTheEndOfInput() const {
     return Screen(std::min(terminal.endedAt, output.size()));
 }
 
+size_t ProgramFixture::DialogueEnd() const {
+    const size_t at = output.rfind(std::string(resetColors) += clearScreenInPlace);
+    return at == std::string::npos ? output.size() : at;
+}
+
+VtScreen ProgramFixture::ScreenBeforeTheWayOut() const {
+    return Screen(DialogueEnd());
+}
+
 std::vector<VtScreen> ProgramFixture::PromptScreens() const {
     std::vector<VtScreen> screens;
+    const std::string dialogue = output.substr(0, DialogueEnd());
     const std::string prompt = formulaPrompt;
-    for (size_t at = output.find(prompt); at != std::string::npos;
-         at = output.find(prompt, at + 1)) {
+    for (size_t at = dialogue.find(prompt); at != std::string::npos;
+         at = dialogue.find(prompt, at + 1)) {
         screens.push_back(Screen(at + prompt.size()));
     }
     return screens;
 }
 
 VtScreen ProgramFixture::ScreenBefore(const std::string& text, int occurrence) const {
-    size_t at = output.find(text);
-    for (int n = 1; n < occurrence && at != std::string::npos; ++n) at = output.find(text, at + 1);
-    return Screen(at == std::string::npos ? output.size() : at);
+    const std::string dialogue = output.substr(0, DialogueEnd());
+    size_t at = dialogue.find(text);
+    for (int n = 1; n < occurrence && at != std::string::npos; ++n)
+        at = dialogue.find(text, at + 1);
+    return Screen(at == std::string::npos ? dialogue.size() : at);
 }
 
 std::string ProgramFixture::OutputAfterLastPrompt() const {
-    const size_t at = output.rfind(formulaPrompt);
-    return at == std::string::npos ? "" : output.substr(at);
+    const std::string dialogue = output.substr(0, DialogueEnd());
+    const size_t at = dialogue.rfind(formulaPrompt);
+    return at == std::string::npos ? "" : dialogue.substr(at);
 }
 
 int ProgramFixture::Count(const std::string& text) const {
+    const std::string dialogue = output.substr(0, DialogueEnd());
     int count = 0;
-    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+    for (size_t at = dialogue.find(text); at != std::string::npos; at = dialogue.find(text, at + 1))
         ++count;
     return count;
 }

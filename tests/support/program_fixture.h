@@ -41,10 +41,16 @@ class ProgramFixture : public testing::Test {
     VtScreen FinalScreen() const;
     // The screen as it stood when the end of input was first given (ScriptedTerminal::endedAt).
     VtScreen ScreenAtTheEndOfInput() const;
+    // Where the output of the dialogue ends: the way out draws the text screen again in the
+    // terminal's own colours, and what it draws again is not counted as shown anew. The
+    // functions below read the output up to there.
+    size_t DialogueEnd() const;
+    // The screen as it stood before the way out.
+    VtScreen ScreenBeforeTheWayOut() const;
     // The screen each time the formula prompt had just been written.
     std::vector<VtScreen> PromptScreens() const;
-    // The screen just before the given occurrence (from 1) of text in the output; the final
-    // screen if there is no such occurrence.
+    // The screen just before the given occurrence (from 1) of text in the output; the screen
+    // before the way out if there is no such occurrence.
     VtScreen ScreenBefore(const std::string& text, int occurrence) const;
     // The output from the last formula prompt on.
     std::string OutputAfterLastPrompt() const;

@@ -35,7 +35,8 @@ int ScriptedTerminal::Read(char* buffer, int capacity, int timeoutMs) {
         input.pop_front();
         stops.push_back({output.size(), 0});
         // What the stop's handler writes at the prompt, then what a shell shows meanwhile.
-        output += RestoreSequence("", "", false, true);
+        WriteRestoreMadeInAdvance(
+            [this](const char* bytes, size_t length) { output.append(bytes, length); });
         if (lineOpen) output += "\r\n";
         output += "[1]+  Stopped                 krivka\r\n$ fg\r\nkrivka\r\n";
         continuePending = true;

@@ -98,6 +98,15 @@ expect_end() {
     tmux -L "$socket" kill-server 2>/dev/null
 }
 
+# No row the program wrote keeps a colour, text or background, in the pane or its scrollback:
+# capture-pane -e shows none but the resets to the terminal's own. What to say with the failure.
+expect_no_colour() {
+    local colours
+    colours=$(tmux -L "$socket" capture-pane -e -p -S - -t krivka 2>/dev/null |
+        grep -o $'\e\[[0-9;]*m' | grep -v -E $'^\e\\[(0|39|49|39;49|)m$' | sort -u | cat -v)
+    [ -z "$colours" ] || fail "$1: colours left in the pane: $colours"
+}
+
 # The end of the script: how many checks failed, and the exit code that says so.
 finish() {
     if [ "$failures" -gt 0 ]; then

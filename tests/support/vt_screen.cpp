@@ -51,9 +51,19 @@ void VtScreen::LineFeed() {
     if (row + 1 < rows) {
         ++row;
     } else {
+        if (!alternate) scrollback.push_back(grid.front());
         grid.erase(grid.begin());
-        grid.emplace_back(static_cast<size_t>(columns));
+        grid.push_back(ErasedRow());
     }
+}
+
+void VtScreen::KeepInScrollback() {
+    if (alternate) return;
+    int last = -1;
+    for (int r = 0; r < rows; ++r)
+        for (const Cell& cell : grid[r])
+            if (cell.text != " " || cell.color != 0 || cell.background != 0) last = r;
+    for (int r = 0; r <= last; ++r) scrollback.push_back(grid[r]);
 }
 
 void VtScreen::Put(const std::string& character) {
@@ -62,7 +72,7 @@ void VtScreen::Put(const std::string& character) {
         LineFeed();
         pendingWrap = false;
     }
-    grid[row][column] = Cell{character, color};
+    grid[row][column] = Cell{character, color, background};
     if (column + 1 < columns)
         ++column;
     else
@@ -111,25 +121,41 @@ void VtScreen::Csi(const std::string& parameters, char final) {
             column = std::clamp((p.size() > 1 && p[1] > 0 ? p[1] : 1) - 1, 0, columns - 1);
             break;
         case 'J':
+            // An erase of the whole screen from the home position keeps it in the scrollback.
+            if (first == 2 || first == 3 || (first == 0 && row == 0 && column == 0))
+                KeepInScrollback();
             if (first == 2 || first == 3) {
-                grid = Blank();
+                grid.assign(static_cast<size_t>(rows), ErasedRow());
             } else if (first == 0) {
-                for (int c = column; c < columns; ++c) grid[row][c] = Cell{};
-                for (int r = row + 1; r < rows; ++r) grid[r].assign(columns, Cell{});
+                for (int c = column; c < columns; ++c) grid[row][c] = Erased();
+                for (int r = row + 1; r < rows; ++r) grid[r] = ErasedRow();
+            } else if (first == 1) {
+                for (int r = 0; r < row; ++r) grid[r] = ErasedRow();
+                for (int c = 0; c <= column; ++c) grid[row][c] = Erased();
             }
             break;
         case 'K':
             if (first == 2)
-                grid[row].assign(columns, Cell{});
+                grid[row] = ErasedRow();
             else if (first == 0)
-                for (int c = column; c < columns; ++c) grid[row][c] = Cell{};
+                for (int c = column; c < columns; ++c) grid[row][c] = Erased();
+            else if (first == 1)
+                for (int c = 0; c <= column; ++c) grid[row][c] = Erased();
             break;
         case 'm':
             for (int value : p) {
-                if (value == 0)
+                if (value == 0) {
                     color = 0;
-                else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97))
+                    background = 0;
+                } else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97)) {
                     color = value;
+                } else if (value == 39) {
+                    color = 0;
+                } else if ((value >= 40 && value <= 47) || (value >= 100 && value <= 107)) {
+                    background = value;
+                } else if (value == 49) {
+                    background = 0;
+                }
             }
             break;
         default:
@@ -215,6 +241,33 @@ std::string VtScreen::Row(int r) const {
 
 int VtScreen::ColorAt(int c, int r) const {
     return grid[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)].color;
+}
+
+int VtScreen::BackgroundAt(int c, int r) const {
+    return grid[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)].background;
+}
+
+std::string VtScreen::ScrollbackRow(int r) const {
+    std::string text;
+    for (const Cell& cell : scrollback[static_cast<size_t>(r - 1)]) text += cell.text;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::string VtScreen::FirstColoredCell() const {
+    for (const auto& [where, rowsOf] :
+         {std::pair<const char*, const Grid*>{"scrollback", &scrollback}, {"screen", &grid}}) {
+        for (size_t r = 0; r < rowsOf->size(); ++r) {
+            const Row_& line = (*rowsOf)[r];
+            for (size_t c = 0; c < line.size(); ++c) {
+                if (line[c].color == 0 && line[c].background == 0) continue;
+                return std::string(where) + " row " + std::to_string(r + 1) + ", column " +
+                       std::to_string(c + 1) + ": " + std::to_string(line[c].color) + " on " +
+                       std::to_string(line[c].background);
+            }
+        }
+    }
+    return "";
 }
 
 std::string VtScreen::Dump() const {

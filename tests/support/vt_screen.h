@@ -17,6 +17,16 @@ class VtScreen {
     std::string Row(int row) const;
     // The SGR foreground code of a cell (37 light grey, 97 white; 0 when never set).
     int ColorAt(int column, int row) const;
+    // The SGR background code of a cell (40 black; 0 the terminal's own).
+    int BackgroundAt(int column, int row) const;
+    // The rows that went into the scrollback, oldest first: those scrolled off the top, and the
+    // screen's rows with anything on them when it is erased whole from the home position, as
+    // tmux and VTE keep them.
+    int ScrollbackRows() const { return static_cast<int>(scrollback.size()); }
+    std::string ScrollbackRow(int row) const;
+    // Where a cell on the screen or in the scrollback keeps a colour, text or background: the
+    // first such cell, as "scrollback row 3, column 1: 97 on 40"; empty where there is none.
+    std::string FirstColoredCell() const;
     bool OnAlternateScreen() const { return alternate; }
     bool CursorVisible() const { return cursorVisible; }
     int CursorColumn() const { return column + 1; }
@@ -27,8 +37,16 @@ class VtScreen {
     struct Cell {
         std::string text = " ";
         int color = 0;
+        int background = 0;
     };
-    using Grid = std::vector<std::vector<Cell>>;
+    using Row_ = std::vector<Cell>;
+    using Grid = std::vector<Row_>;
+
+    // An erased cell, in the background set (as xterm, tmux and VTE erase).
+    Cell Erased() const { return Cell{" ", 0, background}; }
+    Row_ ErasedRow() const { return Row_(static_cast<size_t>(columns), Erased()); }
+    // The rows with anything on them, text or colour, go to the scrollback.
+    void KeepInScrollback();
 
     void Put(const std::string& character);
     void LineFeed();
@@ -44,6 +62,8 @@ class VtScreen {
     int column = 0;
     int row = 0;
     int color = 0;
+    int background = 0;
+    Grid scrollback;
     bool pendingWrap = false;
     bool alternate = false;
     bool cursorVisible = true;
