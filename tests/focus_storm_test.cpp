@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/escapes.h"
 #include "tests/support/multiplexer_model.h"
 #include "tests/support/program_fixture.h"
 
@@ -37,7 +38,11 @@ class FocusStorm : public ProgramFixture {
             if (view.own.find("\x1b[c") != std::string::npos) t.input.push_front({"\x1b[?1;2c"});
             if (statusAnswered && view.own.find("\x1b[5n") != std::string::npos)
                 t.input.push_front({"\x1b[0n"});
-            if (written.find(formulaPrompt) != std::string::npos) promptsAt.push_back(t.clock);
+            // The way out draws the text screen again, its prompt with it: not a prompt shown.
+            const bool wayOut =
+                written.find(std::string(resetColors) += clearScreenInPlace) != std::string::npos;
+            if (written.find(formulaPrompt) != std::string::npos && !wayOut)
+                promptsAt.push_back(t.clock);
         };
         Type("sin(x)\r", 100);
     }
