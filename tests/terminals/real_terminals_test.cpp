@@ -1,9 +1,9 @@
 // krivka in the real terminals Debian packages, each on a display server of the test's own: the
 // program started, sin(x) typed, the graph read back from the screen (the picture colour for
 // colour where the terminal shows pixels, braille where it does not), a key back to the prompt,
-// Enter to the end. The terminal's answers to the queries are recorded on the way;
-// KRIVKA_RECORD_ANSWERS=1 writes them into tests/terminal_answers/, and
-// KRIVKA_TERMINAL_SHOTS=FOLDER keeps the screenshots there.
+// Enter to the end, and the terminal's own colours on every row after it. The terminal's answers
+// to the queries are recorded on the way; KRIVKA_RECORD_ANSWERS=1 writes them into
+// tests/terminal_answers/, and KRIVKA_TERMINAL_SHOTS=FOLDER keeps the screenshots there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -380,10 +380,21 @@ void RealTerminal::Run(const TerminalCase& c) {
                       << "in " << where.width << "x" << where.height << " at " << where.left << ","
                       << where.top;
 
-    // Enter alone ends the program.
+    // Enter alone ends the program; the terminal keeps its own colours on every row.
     ASSERT_TRUE(screen->Type("\r"));
     ASSERT_TRUE(AwaitFile(folder + "/status", terminalWaitMs));
     EXPECT_EQ(ReadFile(folder + "/status"), "0\n");
+    RgbImage after;
+    std::string colors;
+    const bool own = SteadyShot(
+        after,
+        [&](const RgbImage& shot) {
+            colors = OwnColorsOnly(shot, before);
+            return colors.empty();
+        },
+        3000);
+    Keep(after, "after");
+    EXPECT_TRUE(own) << colors;
 
     // The answers: the recorded set, or the live ones against it.
     const std::string recorded = KRIVKA_SOURCE_DIR "/tests/terminal_answers/" + name + ".txt";

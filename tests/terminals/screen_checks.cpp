@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "platform/pictures/framebuffer.h"
 #include "platform/pictures/picture_size.h"
@@ -38,6 +39,24 @@ int PaletteColorShown(uint32_t pixel) {
 int LitPaletteColor(uint32_t pixel) {
     const int color = PaletteColorShown(pixel);
     return color > 0 ? color : -1;
+}
+
+// Whether pixel lies near the line from a to b in colour space, as an antialiased letter's edge
+// in colour b on background a does.
+bool BlendOf(uint32_t pixel, uint32_t a, uint32_t b) {
+    double along = 0, length = 0;
+    for (int shift : {16, 8, 0}) {
+        const double d = Channel(b, shift) - Channel(a, shift);
+        along += (Channel(pixel, shift) - Channel(a, shift)) * d;
+        length += d * d;
+    }
+    const double t = length > 0 ? std::clamp(along / length, 0.0, 1.0) : 0.0;
+    double off = 0;
+    for (int shift : {16, 8, 0}) {
+        const double expected = Channel(a, shift) + t * (Channel(b, shift) - Channel(a, shift));
+        off = std::max(off, std::abs(Channel(pixel, shift) - expected));
+    }
+    return off <= 24;
 }
 
 std::string Hex(uint32_t pixel) {
@@ -238,6 +257,43 @@ uint32_t CommonestColor(const RgbImage& shot) {
         }
     }
     return best;
+}
+
+std::string OwnColorsOnly(const RgbImage& shot, const RgbImage& before) {
+    const uint32_t background = CommonestColor(before);
+    const std::set<uint32_t> own(before.pixels.begin(), before.pixels.end());
+    std::map<uint32_t, bool> allowed;
+    const bool sameSize = shot.width == before.width && shot.height == before.height;
+    for (int y = 0; y < shot.height; ++y) {
+        // A row as it was before, the terminal's menus and bars among them, is its own.
+        if (sameSize && std::equal(shot.pixels.begin() + static_cast<long>(y) * shot.width,
+                                   shot.pixels.begin() + static_cast<long>(y + 1) * shot.width,
+                                   before.pixels.begin() + static_cast<long>(y) * shot.width))
+            continue;
+        int onBackground = 0;
+        for (int x = 0; x < shot.width; ++x) {
+            const uint32_t pixel = shot.pixels[static_cast<size_t>(y) * shot.width + x];
+            if (pixel == background) {
+                ++onBackground;
+                continue;
+            }
+            auto known = allowed.find(pixel);
+            if (known == allowed.end()) {
+                bool ok = own.count(pixel) > 0;
+                for (auto c = own.begin(); !ok && c != own.end(); ++c)
+                    ok = BlendOf(pixel, background, *c);
+                known = allowed.emplace(pixel, ok).first;
+            }
+            if (!known->second)
+                return "row " + std::to_string(y) + " shows " + Hex(pixel) + " at " +
+                       std::to_string(x) + ", not a colour of the terminal's own (background " +
+                       Hex(background) + ")";
+        }
+        if (onBackground * 2 < shot.width)
+            return "row " + std::to_string(y) + " is mostly not the terminal's background " +
+                   Hex(background);
+    }
+    return "";
 }
 
 bool WritePpm(const RgbImage& shot, const std::string& path) {

@@ -39,5 +39,11 @@ int DifferingPixels(const RgbImage& a, const RgbImage& b, PictureFrame& where);
 // The colour most pixels of the shot have: the terminal's background where it shows text.
 uint32_t CommonestColor(const RgbImage& shot);
 
+// "" when every row of pixels in the shot that is not as it was before has mostly the
+// background of the before shot (its commonest colour), and every pixel is a
+// colour the before shot shows or a blend of the background with one: the terminal's own
+// colours, no band or letter in krivka's. Else the first row that does not.
+std::string OwnColorsOnly(const RgbImage& shot, const RgbImage& before);
+
 // The shot as a PNG-less file a person can open after converting: binary PPM.
 bool WritePpm(const RgbImage& shot, const std::string& path);
