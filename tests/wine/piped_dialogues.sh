@@ -14,8 +14,12 @@ source_dir=$4
 "$here/with_wine.sh" "$prefix" cmd /c exit 0 >/dev/null 2>&1
 [ $? -eq 77 ] && { echo "needs Debian's package wine64"; exit 77; }
 
+# One wine server for all the runs, kept from one to the next: a program started just as the
+# server of the one before it shuts down can find no server and end with no output.
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+WINEPREFIX="$prefix" "$wineserver" -p
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; WINEPREFIX="$prefix" "$wineserver" -k' EXIT
 failures=0
 
 long=$(printf 'x+%.0s' $(seq 150))1
@@ -119,6 +123,8 @@ for dialogue in "${dialogues[@]}"; do
         if ! cmp -s "$work/linux" "$work/windows"; then
             echo "FAIL: $name ($how): the output differs from Linux"
             cmp "$work/linux" "$work/windows"
+            echo "krivka.exe's exit code $(cat "$work/windows.code"), its standard error:"
+            cat "$work/windows.errors"
             failures=$((failures + 1))
         elif ! cmp -s "$work/linux.errors" "$work/windows.errors"; then
             echo "FAIL: $name ($how): the standard error differs from Linux"
