@@ -276,6 +276,7 @@ void RealTerminal::Run(const TerminalCase& c) {
     ASSERT_FALSE(folder.empty());
     ASSERT_FALSE(runtime.empty());
     const fs::copy_options plain = fs::copy_options::overwrite_existing;
+    std::error_code ignored;
     fs::copy_file(fs::canonical(KRIVKA_BINARY), folder + "/krivka", plain);
     fs::copy_file(KRIVKA_SOURCE_DIR "/help.txt", folder + "/help.txt", plain);
     fs::copy_file(KRIVKA_RECORD_ANSWERS, folder + "/record_answers", plain);
@@ -285,6 +286,19 @@ void RealTerminal::Run(const TerminalCase& c) {
     ASSERT_EQ(chown(runtime.c_str(), user, group), 0);
     chmod(runtime.c_str(), 0700);
     const std::string script = folder + "/in_terminal.sh";
+    // A session bus of the test's own that starts the terminal's server and nothing else: no
+    // desktop portal, whose document store would mount a file system in the runtime folder.
+    fs::create_directories(folder + "/services");
+    fs::copy_file("/usr/share/dbus-1/services/org.gnome.Terminal.service",
+                  folder + "/services/org.gnome.Terminal.service", plain, ignored);
+    std::ofstream(folder + "/session.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig>\n<type>session</type>\n<listen>unix:dir="
+        << runtime << "</listen>\n<auth>EXTERNAL</auth>\n<servicedir>" << folder
+        << "/services</servicedir>\n<policy context=\"default\">\n"
+           "<allow send_destination=\"*\" eavesdrop=\"true\"/>\n<allow eavesdrop=\"true\"/>\n"
+           "<allow own=\"*\"/>\n</policy>\n</busconfig>\n";
     fs::create_directories(folder + "/config/glib-2.0/settings");
     std::ofstream(folder + "/config/glib-2.0/settings/keyfile")
         << "[org/gnome/desktop/interface]\ncursor-blink=false\n"
@@ -517,8 +531,9 @@ TEST_F(RealTerminal, gnome_terminal) {
          Shows::Braille,
          "braille",
          [](const std::string& script, const std::string& folder) {
-             return Words({"dbus-run-session", "--", "gnome-terminal", "--wait",
-                           "--geometry=100x40", "--", "sh", script, folder});
+             return Words({"dbus-run-session", "--config-file=" + folder + "/session.conf", "--",
+                           "gnome-terminal", "--wait", "--geometry=100x40", "--", "sh", script,
+                           folder});
          },
          // Its settings from a file of the test's own, with a cursor that does not blink; no
          // file system daemon for its session.
