@@ -4,7 +4,7 @@
 #include <cstdint>
 
 void ClrScr();
-// Draws the text screen by draw, which starts with ClrScr, and keeps it: when the window changes
+// Draws the text screen by draw, which starts with ClrScr, and keeps it: when the terminal changes
 // its size at a prompt, the screen is drawn anew by it at the new size, what was written after it
 // (the lines taken, the prompts after them) written again and the line being typed drawn again.
 // Until then, or the next ClrScr.

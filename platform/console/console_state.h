@@ -5,7 +5,7 @@
 #include <vector>
 
 // What was written on the text screen after its drawing: bytes whose meaning does not depend
-// on the window's width (texts, colours, line ends, the cursor sent to a cell), or a line taken
+// on the terminal's width (texts, colours, line ends, the cursor sent to a cell), or a line taken
 // at a prompt, which the line editor draws afresh at the width.
 struct ScreenStep {
     bool takenLine = false;
@@ -26,7 +26,7 @@ struct ConsoleState {
     // (help.txt) again.
     std::string screenSoFar;
     // The drawing of the text screen from its top (DrawTextScreen), and what was written after
-    // it, for drawing the screen anew at another size of the window as it is drawn at that size.
+    // it, for drawing the screen anew at another size of the terminal as it is drawn at that size.
     void (*drawScreen)() = nullptr;
     std::vector<ScreenStep> sinceDrawing;
     // The screen has been cleared once in colours: what the terminal showed before the program

@@ -6,7 +6,7 @@
 #include "platform/input/input_decoder.h"
 
 // Waits at most timeoutMs (negative: without limit) for the next key or reply; false when the
-// time ran out. A continue after a stop and a change of the window's size come as keys of their
+// time ran out. A continue after a stop and a change of the terminal's size come as keys of their
 // own (Continued, Resized). After the end of input every call gives EndOfInput.
 bool ReadEvent(Key& key, int timeoutMs);
 

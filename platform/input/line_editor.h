@@ -21,7 +21,7 @@ enum class EditOutcome { Editing, Accepted, EndOfInput };
 void StartEditing(LineEditor& editor, std::vector<std::string>* history, size_t maxBytes);
 EditOutcome ApplyEditKey(LineEditor& editor, const Key& key);
 
-// Where the line stands on the screen: its first column (from 0), the window width, the row of
+// Where the line stands on the screen: its first column (from 0), the terminal's width, the row of
 // the cursor and the number of rows the last drawing took, both counted from the line's first row.
 struct LineView {
     int startColumn = 0;
