@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"\x1b[1;5C", KeyKind::Right},      // Ctrl-Right moves like Right
                     KeyCase{"\x1b[15;2~", KeyKind::OtherKey},  // Shift-F5
                     KeyCase{"\x1bOP", KeyKind::OtherKey},      // F1
+                    KeyCase{"\x1b[1;2R", KeyKind::OtherKey},   // Shift-F3
                     KeyCase{"\x1b"
                             "b",
                             KeyKind::OtherKey},  // Alt-b
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"\x1b_Gi=31;OK\x1b\\", KeyKind::Reply},
                     KeyCase{"\x1bP>|XTerm(379)\x1b\\", KeyKind::Reply},
                     KeyCase{"\x1b]11;rgb:0000/0000/0000\x07", KeyKind::Reply},
-                    KeyCase{"\x1b[?2;0;480;312S", KeyKind::Reply}));
+                    KeyCase{"\x1b[?2;0;480;312S", KeyKind::Reply},
+                    KeyCase{"\x1b[26;80R", KeyKind::Reply}));  // the cursor's place
 
 TEST(InputDecoder, RepliesKeepTheirText) {
     std::vector<Key> keys = Decode("\x1b[?62;4c\x1b_Gi=31;OK\x1b\\");

@@ -36,6 +36,7 @@ struct Outside {
 const Outside xtermSixel{"xterm_sixel",
                          {{"\x1b[c", "\x1b[?63;1;2;4;6;9;15;16;22;28c"},
                           {"\x1b[?2;4;0S", "\x1b[?2;0;1000;1000S"},
+                          {"\x1b[6n", "\x1b[25;80R"},
                           {"\x1b[5n", "\x1b[0n"}}};
 const Outside kitty{"kitty",
                     {{"\x1b_Gi=31", "\x1b_Gi=31;OK\x1b\\"},
@@ -236,10 +237,49 @@ TEST_F(MultiplexerChoiceTest, SeveralClientsAreSaidAtTheEnd) {
 TEST_F(MultiplexerChoiceTest, ScreenPassesTheProbesInSmallPackets) {
     InScreen(xtermSixel);
     EXPECT_EQ(ChooseDisplay().kind, DisplayKind::Sixel);
+    // And the terminal outside's size, by the cursor put in its last cell.
+    EXPECT_NE(passedOn.find("\x1b[9999;9999H\x1b[6n"), std::string::npos);
+    EXPECT_EQ(ChooseDisplay().outsideColumns, 80);
+    EXPECT_EQ(ChooseDisplay().outsideRows, 25);
     EXPECT_EQ(ChooseDisplay().passthrough, Passthrough::Screen);
     EXPECT_EQ(TitleSequenceIn(seenByMultiplexer), "");
     EXPECT_NE(passedOn.find("\x1b_Gi=31"), std::string::npos);
     EXPECT_TRUE(terminal.commandsRun.empty());
+}
+
+struct ScreenWindowCase {
+    const char* name;
+    TerminalSize window;
+    DisplayKind kind;
+};
+
+// screen does not tell where its split regions lie: a picture only in a window that fills the
+// terminal outside (80x26 here), but for screen's status line.
+TEST(ScreenWindow, GetsThePictureOnlyWhereItFillsTheTerminalOutside) {
+    ChosenDisplay chosen;
+    chosen.kind = DisplayKind::Sixel;
+    chosen.passthrough = Passthrough::Screen;
+    chosen.byScreenWindow = true;
+    chosen.textKind = DisplayKind::Braille;
+    chosen.outsideColumns = 80;
+    chosen.outsideRows = 26;
+    const ScreenWindowCase cases[] = {
+        {"whole", {80, 26, 0, 0}, DisplayKind::Sixel},
+        {"status_line", {80, 25, 0, 0}, DisplayKind::Sixel},
+        {"split_v", {39, 25, 0, 0}, DisplayKind::Braille},
+        {"split", {80, 12, 0, 0}, DisplayKind::Braille},
+        {"larger", {80, 30, 0, 0}, DisplayKind::Braille},
+    };
+    for (const ScreenWindowCase& c : cases) {
+        const ChosenDisplay shown = DisplayInScreenWindow(chosen, c.window);
+        EXPECT_EQ(shown.kind, c.kind) << c.name;
+        EXPECT_EQ(shown.passthrough,
+                  c.kind == DisplayKind::Sixel ? Passthrough::Screen : Passthrough::None)
+            << c.name;
+    }
+    // Where the terminal outside did not tell its size, nothing tells where the window is.
+    chosen.outsideColumns = chosen.outsideRows = 0;
+    EXPECT_EQ(DisplayInScreenWindow(chosen, TerminalSize{80, 26, 0, 0}).kind, DisplayKind::Braille);
 }
 
 struct ForcedCase {

@@ -39,6 +39,8 @@ enum class Outer { XtermSixel, Kitty, Vte };
 // The replies of the terminal outside to what reaches it, in the order asked.
 std::string AnswerOf(Outer outer, const std::string& query) {
     const bool kitty = outer == Outer::Kitty;
+    // The cursor's place, asked after it was put in the last cell of the 80x26 cells.
+    if (query == "\x1b[6n") return "\x1b[26;80R";
     if (outer == Outer::Vte) {
         if (query == "\x1b[c") return "\x1b[?65;1;9c";
         if (query == "\x1b[>c") return "\x1b[>65;7000;1c";
@@ -74,8 +76,8 @@ bool InCi() {
     return ci != nullptr && std::string(ci) == "true";
 }
 
-const char* const queries[] = {"\x1b[c",   "\x1b[>c",      "\x1b[>q",   "\x1b[5n",
-                               "\x1b[16t", "\x1b[?2;4;0S", "\x1b_Gi=31"};
+const char* const queries[] = {"\x1b[c",   "\x1b[>c",      "\x1b[>q",    "\x1b[5n",
+                               "\x1b[16t", "\x1b[?2;4;0S", "\x1b_Gi=31", "\x1b[6n"};
 
 // Runs a program with these arguments and gives its standard output.
 std::string Output(const std::vector<std::string>& arguments) {
@@ -859,6 +861,34 @@ TEST_F(ScreenSession, XtermOutsideGetsTheGraphAsSixelWhole) {
     EXPECT_EQ(received.find("\x1b]0;", before), std::string::npos);
     ExpectPaneAsFound();
 }
+
+class ScreenRegions : public ScreenSession, public testing::WithParamInterface<const char*> {};
+
+// Split into regions, whose places screen does not tell: braille, not a picture over the other
+// region.
+TEST_P(ScreenRegions, GiveBrailleInsteadOfAPictureOverTheOthers) {
+    Start(Outer::XtermSixel, true);
+    std::vector<std::string> command = {
+        "env", "SCREENDIR=" + folder + "/screens", "screen", "-S", "krivka", "-X", "split"};
+    if (std::string(GetParam()) == "split -v") command.push_back("-v");
+    Output(command);
+    Pump(500);
+    const size_t before = received.size();
+    Type("sin(x)\r");
+    ASSERT_TRUE(WaitForPane("\xe2\xa0", before));
+    Pump(300);
+    EXPECT_EQ(received.find("\x1bP0;0;0q", before), std::string::npos);
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):=", before));
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    ExpectPaneAsFound();
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, ScreenRegions, testing::Values("split -v", "split"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "split" ? "split" : "split_v";
+                         });
 
 TEST_F(ScreenSession, KittyOutsideGetsTheGraphAndLosesItAtTheEnd) {
     Start(Outer::Kitty, true);

@@ -111,8 +111,10 @@ bool FinishCsi(InputDecoder& decoder, unsigned char final, Key& key) {
     bool isPrivate = body.size() > 2 && (body[1] == '?' || body[1] == '>' || body[1] == '=');
     // Reports: device attributes, window and status reports, mode reports, graphics attributes,
     // focus changes. None of them is something the user typed.
+    // A cursor position report ends as F3 with modifiers does, which is always on "row" 1.
     if ((isPrivate && final != '~') || final == 't' || final == 'n' || final == 'y' ||
-        final == 'I' || final == 'O' || final == 'S' || final == 'c')
+        final == 'I' || final == 'O' || final == 'S' || final == 'c' ||
+        (final == 'R' && FirstParameter(body) > 1))
         return EmitReply(decoder, key);
     KeyKind kind = CursorKey(final);
     if (final == '~') {

@@ -46,3 +46,13 @@ ChosenDisplay DisplayInPane(const ChosenDisplay& chosen, const MultiplexerPane& 
     shown.passthrough = Passthrough::Tmux;
     return shown;
 }
+
+ChosenDisplay DisplayInScreenWindow(const ChosenDisplay& chosen, const TerminalSize& window) {
+    if (!chosen.byScreenWindow) return chosen;
+    const int rowsLess = chosen.outsideRows - window.rows;
+    if (chosen.outsideColumns == window.columns && rowsLess >= 0 && rowsLess <= 1) return chosen;
+    ChosenDisplay shown = chosen;
+    shown.kind = chosen.textKind;
+    shown.passthrough = Passthrough::None;
+    return shown;
+}

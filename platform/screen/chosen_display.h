@@ -32,6 +32,11 @@ struct ChosenDisplay {
     DisplayKind outsideKind = DisplayKind::Plain;  // Kitty or Sixel: the terminal outside shows it
     std::string outsideClient;      // tmux's client whose terminal answered the probes
     bool multiplexerSixel = false;  // tmux answered with Sixel of its own (3.4 and later)
+    // Inside GNU screen, a picture: the size of the terminal outside (0: not told), which
+    // screen's window fills where it is not split (DisplayInScreenWindow).
+    bool byScreenWindow = false;
+    int outsideColumns = 0;
+    int outsideRows = 0;
 };
 
 // The display for a picture in the pane as tmux now tells of it: Sixel that tmux draws itself
@@ -41,6 +46,12 @@ struct ChosenDisplay {
 // not chosen by the pane.
 ChosenDisplay DisplayInPane(const ChosenDisplay& chosen, const MultiplexerPane& pane,
                             TextBecause& because);
+
+// The display for a picture in GNU screen's window of this size. screen does not tell where a
+// region lies, and a picture placed at the first cell of a split terminal would cover the other
+// regions: only a window as wide as the terminal outside and as tall, or a row less for screen's
+// status line at the bottom, gets the picture; any other text (as where the size was not told).
+ChosenDisplay DisplayInScreenWindow(const ChosenDisplay& chosen, const TerminalSize& window);
 
 struct CellSize {
     int width = 0;

@@ -139,21 +139,18 @@ bool AwaitMultiplexer() {
     return true;
 }
 
-// Inside tmux, for each picture (at most once for a burst of redraws, which gives one): where
-// the pane lies now and what may be shown in it, the display chosen again from that. A kitty
-// picture shown outside that the next picture does not replace is deleted there.
-void AskPaneAfresh() {
-    if (!display.chosen.byPane) return;
+// The display of the next picture, which may differ from the last one's: a kitty picture shown
+// outside that the next picture does not replace is deleted there, and what the way out puts
+// back follows.
+void ShowNext(const ChosenDisplay& next) {
+    const Passthrough wrapping = PictureWrapping();
     const bool kittyOutside =
-        display.shown.kind == DisplayKind::Kitty && PictureWrapping() != Passthrough::None;
-    display.pane = PaneForPicture();
-    TextBecause because = TextBecause::Nothing;
-    display.shown = DisplayInPane(display.chosen, display.pane, because);
-    SayAtTheEndWhy(because);
+        display.shown.kind == DisplayKind::Kitty && wrapping != Passthrough::None;
+    display.shown = next;
 #ifdef KRIVKA_KITTY
     if (kittyOutside && display.kittyShown &&
         (display.shown.kind != DisplayKind::Kitty || PictureWrapping() == Passthrough::None)) {
-        WriteOutput(Wrapped(Passthrough::Tmux, KittyDelete()));
+        WriteOutput(Wrapped(wrapping, KittyDelete()));
         display.kittyShown = false;
     }
 #else
@@ -163,10 +160,23 @@ void AskPaneAfresh() {
         SetOutsideRestore(OutsideRestore(), display.focusReports ? focusReportsOn : "");
 }
 
+// Inside tmux, for each picture (at most once for a burst of redraws, which gives one): where
+// the pane lies now and what may be shown in it, the display chosen again from that.
+void AskPaneAfresh() {
+    if (!display.chosen.byPane) return;
+    display.pane = PaneForPicture();
+    TextBecause because = TextBecause::Nothing;
+    const ChosenDisplay next = DisplayInPane(display.chosen, display.pane, because);
+    SayAtTheEndWhy(because);
+    ShowNext(next);
+}
+
 void PresentOnTerminal(const FinishedScreen& screen) {
     if (!display.paneFresh) AskPaneAfresh();
     display.paneFresh = false;
     const TerminalSize terminal = CurrentTerminalSize();
+    // In GNU screen by the size of its window, for each picture.
+    if (display.chosen.byScreenWindow) ShowNext(DisplayInScreenWindow(display.chosen, terminal));
     // The whole screen black, as the text screen is, whatever the terminal's own background;
     // without colours the terminal's own.
     std::string out;

@@ -69,6 +69,12 @@ void FromReplies(const ProbeReplies& replies, ChosenDisplay& chosen) {
     } else if (replies.sixel) {
         outside = DisplayKind::Sixel;
     }
+    if (passage.multiplexer == Multiplexer::Screen && outside != chosen.kind) {
+        chosen.byScreenWindow = true;
+        chosen.textKind = chosen.kind;
+        chosen.outsideColumns = replies.outsideColumns;
+        chosen.outsideRows = replies.outsideRows;
+    }
     if (passage.multiplexer != Multiplexer::Tmux) {
         chosen.kind = outside;
         return;

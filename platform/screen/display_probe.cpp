@@ -67,6 +67,10 @@ void TakeProbeReply(const Key& key) {
                 replies.cellHeight = reply.cellHeight;
             }
             break;
+        case ProbeReplyKind::TerminalSize:
+            replies.outsideColumns = reply.columns;
+            replies.outsideRows = reply.rows;
+            break;
         case ProbeReplyKind::Other:
             break;
     }
@@ -107,6 +111,8 @@ void SendProbes() {
             std::string outside(kittyGraphicsProbe);
             outside += cellSizeProbe;
             outside += sixelGeometryProbe;
+            // screen's window is the terminal's only where it is not split.
+            if (passage.multiplexer == Multiplexer::Screen) outside += terminalSizeProbe;
             outside += deviceAttributesProbe;
             outside += statusReportProbe;
             WriteOutput(Wrapped(passage.passthrough, outside));

@@ -65,6 +65,13 @@ ProbeReply ParseProbeReply(const std::string& s) {
             reply.cellHeight = size[1];
             reply.cellWidth = size[2];
         }
+    } else if (s.rfind("[", 0) == 0 && EndsWith(s, 'R')) {
+        reply.kind = ProbeReplyKind::TerminalSize;
+        std::vector<int> place = ReplyParameters(s, 1);  // row; column
+        if (place.size() == 2 && place[0] > 0 && place[1] > 0) {
+            reply.rows = place[0];
+            reply.columns = place[1];
+        }
     }
     return reply;
 }

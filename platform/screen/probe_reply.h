@@ -10,6 +10,7 @@ enum class ProbeReplyKind {
     StatusOk,          // the status report
     SixelGeometry,     // the largest Sixel picture
     CellSize,          // the cell size in pixels
+    TerminalSize,      // the cursor's place in the terminal's last cell: its size in cells
 };
 
 // One reply, as the key reader hands it on (after its ESC).
@@ -20,6 +21,8 @@ struct ProbeReply {
     int sixelLimit = 0;    // the smaller side of the largest Sixel picture, 0 if not told
     int cellWidth = 0;     // the cell size, 0 if not told
     int cellHeight = 0;
+    int columns = 0;  // the terminal's size, 0 if not told
+    int rows = 0;
 };
 
 ProbeReply ParseProbeReply(const std::string& sequence);
@@ -37,5 +40,7 @@ struct ProbeReplies {
     bool complete = false;          // nothing more is owed
     int cellWidth = 0;              // from the terminal's cell size report, 0 if none
     int cellHeight = 0;
-    int sixelLimit = 0;  // the smaller side of the largest Sixel picture allowed, 0 if not told
+    int sixelLimit = 0;      // the smaller side of the largest Sixel picture allowed, 0 if not told
+    int outsideColumns = 0;  // the size of the terminal outside a multiplexer, 0 if not told
+    int outsideRows = 0;
 };

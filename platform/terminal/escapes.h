@@ -93,6 +93,12 @@ inline constexpr std::string_view deviceAttributesProbe = "\x1b[c";     // repli
 // other replies of the terminal outside.
 inline constexpr std::string_view statusReportProbe = "\x1b[5n";
 inline constexpr std::string_view statusReportOk = "[0n";  // the reply, after its ESC
+// The terminal's size in cells, as the cursor's place in its last cell, the cursor put back after:
+// GNU screen tells the size of its window alone, which is smaller where it is split.
+inline constexpr std::string_view terminalSizeProbe =
+    "\x1b"
+    "7\x1b[9999;9999H\x1b[6n\x1b"
+    "8";
 
 // --- Multiplexers --------------------------------------------------------------------------------
 
