@@ -2,6 +2,7 @@
 // poll, the child killed where it takes too long.
 #include "platform/terminal/program_runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -81,11 +82,15 @@ bool RunProgram(const char* const argv[], std::string& output) {
     // waited for up to the same bound, then killed with its group, as one that takes too long is
     // (SIGKILL, which no program can ignore), and reaped at once.
     int status = 0;
+    // A program that closed its output is about to end as a rule: looked at again soon, then
+    // less often.
     pid_t waited = 0;
+    long pauseNs = 50 * 1000;
     while (ended && (waited = waitpid(child, &status, WNOHANG)) == 0 &&
            spentMs() < commandTimeoutMs) {
-        const timespec pause{0, 2 * 1000 * 1000};
+        const timespec pause{0, pauseNs};
         nanosleep(&pause, nullptr);
+        pauseNs = std::min(2L * pauseNs, 5L * 1000 * 1000);
     }
     if (waited == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     kill(-child, SIGKILL);
