@@ -47,6 +47,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ShownCase{"overlong_escape_is_not_utf8", "\xc0\x9b", "\xc0?"}),
     [](const testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.name); });
 
+class EscapedTextTest : public testing::TestWithParam<ShownCase> {};
+
+// A terminal's answer in a report: nothing in it can act on the terminal it is shown in, and
+// every byte can be read back.
+TEST_P(EscapedTextTest, WritesControlsOut) {
+    const std::string shown = EscapedText(GetParam().text);
+    EXPECT_EQ(shown, GetParam().shown);
+    EXPECT_EQ(ShowableText(shown), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProbeReport, EscapedTextTest,
+    testing::Values(ShownCase{"printable_ascii", "x^2-3*x  (sin x)~{}|", "x^2-3*x  (sin x)~{}|"},
+                    ShownCase{"tab_kept", "a\tb", "a\tb"},
+                    ShownCase{"utf8_kept", "\xc4\x8d\xe2\x88\x91", "\xc4\x8d\xe2\x88\x91"},
+                    ShownCase{"device_attributes", "\x1b[?63;1;2;4c", "\\e[?63;1;2;4c"},
+                    ShownCase{"kitty_answer", "\x1b_Gi=31;OK\x1b\\", "\\e_Gi=31;OK\\e\\\\"},
+                    ShownCase{"backslash_doubled", "a\\b", "a\\\\b"},
+                    ShownCase{"c0_and_del", std::string("\x00\x07\x0a\x7f", 4),
+                              "\\x00\\x07\\x0a\\x7f"},
+                    ShownCase{"eight_bit_csi", "\x9b?25l", "\\x9b?25l"},
+                    ShownCase{"c1_written_in_utf8", "\xc2\x9b", "\\xc2\\x9b"},
+                    ShownCase{"latin1_bytes_written_out", "caf\xe9", "caf\\xe9"}),
+    [](const testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.name); });
+
 struct RowsCase {
     const char* name;
     std::string text;

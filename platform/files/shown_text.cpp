@@ -40,7 +40,28 @@ bool IsControl(unsigned char c) {
     return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F);
 }
 
-std::string Showable(std::string_view text, bool utf8Only) {
+// How a byte that may not be shown is shown: as '?', or written out.
+enum class Unshown { Question, Escape };
+
+void ShowInstead(std::string& shown, std::string_view bytes, Unshown how) {
+    if (how == Unshown::Question) {
+        shown += '?';
+        return;
+    }
+    for (char c : bytes) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte == 0x1B) {
+            shown += "\\e";
+            continue;
+        }
+        const char* const digits = "0123456789abcdef";
+        shown += "\\x";
+        shown += digits[byte >> 4];
+        shown += digits[byte & 0x0F];
+    }
+}
+
+std::string Showable(std::string_view text, bool utf8Only, Unshown how) {
     std::string shown;
     shown.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
@@ -48,15 +69,21 @@ std::string Showable(std::string_view text, bool utf8Only) {
         const size_t length = Utf8Length(text, at, codePoint);
         if (length > 0) {
             if (codePoint <= 0x9F)
-                shown += '?';
+                ShowInstead(shown, text.substr(at, length), how);
             else
                 shown.append(text.substr(at, length));
             at += length;
             continue;
         }
         const unsigned char c = static_cast<unsigned char>(text[at]);
-        shown +=
-            IsControl(c) || (utf8Only && (c == '\t' || c >= 0x80)) ? '?' : static_cast<char>(c);
+        if (IsControl(c) || (utf8Only && (c == '\t' || c >= 0x80)))
+            ShowInstead(shown, text.substr(at, 1), how);
+        else if (how == Unshown::Escape && c >= 0x80)
+            ShowInstead(shown, text.substr(at, 1), how);
+        else if (how == Unshown::Escape && c == '\\')
+            shown += "\\\\";
+        else
+            shown += static_cast<char>(c);
         ++at;
     }
     return shown;
@@ -65,11 +92,15 @@ std::string Showable(std::string_view text, bool utf8Only) {
 }  // namespace
 
 std::string ShowableText(std::string_view text) {
-    return Showable(text, false);
+    return Showable(text, false, Unshown::Question);
 }
 
 std::string ShowableUtf8(std::string_view text) {
-    return Showable(text, true);
+    return Showable(text, true, Unshown::Question);
+}
+
+std::string EscapedText(std::string_view text) {
+    return Showable(text, false, Unshown::Escape);
 }
 
 int TextRows(std::string_view text, int columns) {

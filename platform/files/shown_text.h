@@ -13,6 +13,11 @@ std::string ShowableText(std::string_view text);
 // well-formed UTF-8 character are shown as '?' too.
 std::string ShowableUtf8(std::string_view text);
 
+// The same for a plain line that is read and pasted, such as a terminal's answer in a report:
+// every control character but tab written out instead, ESC as \e and the rest as \xNN, a
+// backslash as \\, and every byte that begins no well-formed UTF-8 character as \xNN too.
+std::string EscapedText(std::string_view text);
+
 // The rows of a window of the given width that showable text takes when written from the first
 // column, wrapping at the right edge: at least one. A character takes one column, a tab moves to
 // the next multiple of eight and never wraps.

@@ -1,6 +1,8 @@
 // The choice of display for this run: the setting, else what the terminal replies to its probe.
 #include "platform/screen/display_choice.h"
 
+#include <string>
+
 #include "platform/screen/display_choice_state.h"
 #include "platform/screen/display_probe.h"
 #include "platform/screen/display_setting.h"
@@ -30,26 +32,59 @@ void ForcedThroughMultiplexer(ChosenDisplay& chosen) {
     }
 }
 
+// Why a text display: the reason, and the locale that picks braille or ASCII.
+void TextBecauseOf(const char* reason) {
+    choice.why = std::string(reason) +
+                 (LocaleIsUtf8() ? ", and the locale is UTF-8" : ", and the locale is not UTF-8");
+}
+
+// Why the picture the replies name, where they came from.
+const char* PictureBecause(DisplayKind kind, bool fromTheMultiplexer) {
+    if (kind == DisplayKind::Kitty) return "the terminal replied OK to the kitty graphics probe";
+    return fromTheMultiplexer ? "the multiplexer takes Sixel pictures itself (4 among its device "
+                                "attributes)"
+                              : "the terminal takes Sixel pictures (4 among its device attributes)";
+}
+
+// Why text where the replies name no picture.
+const char* NoPictureBecause(const ProbeReplies& replies) {
+    return replies.attributesSeen || replies.multiplexerAttributesSeen
+               ? "no pixel display among the replies"
+               : "no reply within a second";
+}
+
 // Whether the terminal is to be probed at all, and what shows the graph where it is not: a named
 // display (the window only where it may be chosen), plain text into a pipe, or text where the
 // terminal cannot reply.
 bool NeedsProbe(ChosenDisplay& chosen, bool windowMayBeChosen) {
     if (windowMayBeChosen && WindowDisplayNamed()) {
         chosen.kind = DisplayKind::Window;
+        choice.why = "KRIVKA_DISPLAY names it";
         return false;
     }
     if (DisplayNamed(chosen.kind) && chosen.kind != DisplayKind::Window) {
+        const DisplayKind named = chosen.kind;
         ForcedThroughMultiplexer(chosen);
+        choice.why = chosen.kind == named ? "KRIVKA_DISPLAY names it"
+                                          : "KRIVKA_DISPLAY names kitty, whose picture this "
+                                            "multiplexer would take as a title: text instead";
         return false;
     }
     if (!OutputUsesEscapes()) {
         chosen.kind = DisplayKind::Plain;
+        choice.why = "the output is no terminal that takes escape sequences";
         return false;
     }
     chosen.kind = LocaleIsUtf8() ? DisplayKind::Braille : DisplayKind::Ascii;
     // A program in the background that talks to the terminal is stopped by it; a terminal
     // that is not our input cannot reply.
-    return InputIsTerminal() && (!Terminal().Abilities().jobControl || Terminal().InForeground());
+    const bool probed =
+        InputIsTerminal() && (!Terminal().Abilities().jobControl || Terminal().InForeground());
+    if (!probed)
+        TextBecauseOf(InputIsTerminal()
+                          ? "the program runs in the background, where the terminal is not probed"
+                          : "the input is no terminal, which could reply to probes");
+    return probed;
 }
 
 // What the replies say, over the text display the terminal has anyway. Inside tmux the display
@@ -76,11 +111,23 @@ void FromReplies(const ProbeReplies& replies, ChosenDisplay& chosen) {
         chosen.outsideRows = replies.outsideRows;
     }
     if (passage.multiplexer != Multiplexer::Tmux) {
+        // Where nothing passed the multiplexer, the device attributes that came are its own.
+        const bool itself = passage.multiplexer != Multiplexer::None && !replies.throughMultiplexer;
+        if (outside != chosen.kind)
+            choice.why = PictureBecause(outside, itself);
+        else
+            TextBecauseOf(itself ? "the probes cannot pass this multiplexer, so only it was probed"
+                                 : NoPictureBecause(replies));
         chosen.kind = outside;
         return;
     }
     chosen.passthrough = Passthrough::None;
-    if (!passage.asked) return;
+    if (!passage.asked) {
+        TextBecauseOf(
+            "tmux could not be asked about the pane, and nothing tells what it would "
+            "make of a picture");
+        return;
+    }
     chosen.byPane = true;
     chosen.textKind = chosen.kind;
     chosen.outsideKind =
@@ -92,6 +139,21 @@ void FromReplies(const ProbeReplies& replies, ChosenDisplay& chosen) {
     TextBecause because = TextBecause::Nothing;
     chosen = DisplayInPane(chosen, passage.pane, because);
     SayAtTheEndWhy(because);
+    if (chosen.passthrough == Passthrough::Tmux) {
+        choice.why = std::string(PictureBecause(chosen.kind, false)) + ", passed on through tmux";
+    } else if (chosen.kind == DisplayKind::Sixel) {
+        choice.why = "tmux draws Sixel pictures itself for the terminal attached";
+    } else if (because == TextBecause::PassthroughOff) {
+        TextBecauseOf("tmux holds pictures back (allow-passthrough off)");
+    } else if (because == TextBecause::SeveralClients) {
+        TextBecauseOf("the tmux session is shown in several terminals");
+    } else if (passage.pane.nested) {
+        TextBecauseOf("tmux runs inside another multiplexer");
+    } else if (passage.pane.clients < 1) {
+        TextBecauseOf("no terminal shows the tmux pane");
+    } else {
+        TextBecauseOf(NoPictureBecause(replies));
+    }
 }
 
 ChosenDisplay DecideDisplay(bool windowMayBeChosen) {

@@ -1,7 +1,9 @@
 // Probing the terminal: the probes out, the replies in.
 #include "platform/screen/display_probe.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/keyboard.h"
@@ -21,6 +23,49 @@ constexpr int probeTimeoutMs = 1000;
 
 DisplayProbe& probe = displayProbe;
 
+// A reply as the terminal sent it: the key reader keeps what follows the Escape, and of a string
+// what comes before its terminator.
+std::string AsSent(const std::string& reply) {
+    const bool string = !reply.empty() && (reply[0] == '_' || reply[0] == 'P');
+    return "\x1b" + reply + (string ? "\x1b\\" : "");
+}
+
+// The probe a reply of that kind answers.
+const char* ProbeName(ProbeReplyKind kind) {
+    switch (kind) {
+        case ProbeReplyKind::KittyGraphics:
+            return "kitty graphics";
+        case ProbeReplyKind::DeviceAttributes:
+            return "device attributes";
+        case ProbeReplyKind::StatusOk:
+            return "status report";
+        case ProbeReplyKind::SixelGeometry:
+            return "Sixel geometry";
+        case ProbeReplyKind::CellSize:
+            return "cell size";
+        case ProbeReplyKind::TerminalSize:
+            return "terminal size";
+        case ProbeReplyKind::Other:
+            break;
+    }
+    return "";
+}
+
+// The reply to its probe, passed on beyond the multiplexer or not, noted with the time it took
+// for krivka --probe; a reply to no probe sent is noted apart.
+void NoteReply(ProbeReplyKind kind, bool wrapped, const std::string& sequence) {
+    ProbeLog& log = probe.log;
+    for (ProbeSent& sent : log.sent) {
+        if (sent.name != std::string_view(ProbeName(kind)) || sent.wrapped != wrapped ||
+            sent.replyUs >= 0)
+            continue;
+        sent.replyUs = std::max(0LL, Terminal().NowUs() - log.sentAtUs);
+        sent.reply = AsSent(sequence);
+        return;
+    }
+    log.unasked.push_back(AsSent(sequence));
+}
+
 // The terminal has replied to all it was probed for: nothing more is owed.
 void EndOfReplies(ProbeReplies& replies) {
     replies.complete = true;
@@ -37,6 +82,10 @@ void TakeProbeReply(const Key& key) {
         return;
     }
     ProbeReplies& replies = probe.replies;
+    // The multiplexer's own device attributes come first; all else from beyond it.
+    const bool ownAttributes = reply.kind == ProbeReplyKind::DeviceAttributes &&
+                               replies.throughMultiplexer && !replies.multiplexerAttributesSeen;
+    NoteReply(reply.kind, replies.throughMultiplexer && !ownAttributes, key.sequence);
     switch (reply.kind) {
         case ProbeReplyKind::KittyGraphics:
             // Only a reply that comes before the device attributes counts.
@@ -100,26 +149,50 @@ void SendProbes() {
     const MultiplexerPassage& passage = FindPassage();
     EnterRawMode();
     probe.replies = ProbeReplies{};
+    struct Probe {
+        ProbeReplyKind kind;
+        std::string_view bytes;
+    };
+    const Probe probes[] = {{ProbeReplyKind::KittyGraphics, kittyGraphicsProbe},
+                            {ProbeReplyKind::CellSize, cellSizeProbe},
+                            {ProbeReplyKind::SixelGeometry, sixelGeometryProbe},
+                            {ProbeReplyKind::DeviceAttributes, deviceAttributesProbe}};
+    // Each probe is noted for krivka --probe. None puts text on the screen's line.
+    std::vector<ProbeSent>& sent = probe.log.sent;
+    sent.clear();
+    probe.log.unasked.clear();
+    const auto note = [&sent](ProbeReplyKind kind, std::string_view bytes, bool wrapped) {
+        sent.push_back(ProbeSent{ProbeName(kind), std::string(bytes), wrapped, -1, ""});
+    };
     if (passage.multiplexer == Multiplexer::None) {
-        WriteOutput(kittyGraphicsProbe);
-        WriteOutput(cellSizeProbe);
-        WriteOutput(sixelGeometryProbe);
-        WriteOutput(deviceAttributesProbe);
+        for (const Probe& each : probes) {
+            note(each.kind, each.bytes, false);
+            WriteControlOutput(each.bytes);
+        }
     } else {
-        WriteOutput(deviceAttributesProbe);
+        note(ProbeReplyKind::DeviceAttributes, deviceAttributesProbe, false);
+        WriteControlOutput(deviceAttributesProbe);
         if (passage.passthrough != Passthrough::None) {
-            std::string outside(kittyGraphicsProbe);
-            outside += cellSizeProbe;
-            outside += sixelGeometryProbe;
-            // screen's window is the terminal's only where it is not split.
-            if (passage.multiplexer == Multiplexer::Screen) outside += terminalSizeProbe;
-            outside += deviceAttributesProbe;
+            std::string outside;
+            for (const Probe& each : probes) {
+                // screen's window is the terminal's only where it is not split: its size is
+                // probed before the device attributes.
+                if (each.kind == ProbeReplyKind::DeviceAttributes &&
+                    passage.multiplexer == Multiplexer::Screen) {
+                    note(ProbeReplyKind::TerminalSize, terminalSizeProbe, true);
+                    outside += terminalSizeProbe;
+                }
+                note(each.kind, each.bytes, true);
+                outside += each.bytes;
+            }
+            note(ProbeReplyKind::StatusOk, statusReportProbe, true);
             outside += statusReportProbe;
-            WriteOutput(Wrapped(passage.passthrough, outside));
+            WriteControlOutput(Wrapped(passage.passthrough, outside));
             probe.replies.throughMultiplexer = true;
         }
     }
     FlushOutput();
+    probe.log.sentAtUs = Terminal().NowUs();
     ExpectLateReplies(true);
     ListenToReplies(TakeProbeReply);
     probe.probing = true;

@@ -101,12 +101,13 @@ bool ReadTmuxAnswer(const std::string& answer, MultiplexerPane& pane) {
     return true;
 }
 
-bool AskTmux(MultiplexerPane& pane) {
+bool AskTmux(MultiplexerPane& pane, std::string* said) {
     // tmux finds its server and the pane from TMUX and TMUX_PANE itself.
     const char* const command[] = {"tmux", "display-message", "-p", paneFormat, nullptr};
     std::string answer;
-    if (!Terminal().RunCommand(command, answer)) return false;
-    return ReadTmuxAnswer(answer, pane);
+    const bool answered = Terminal().RunCommand(command, answer);
+    if (said != nullptr) *said = answer;
+    return answered && ReadTmuxAnswer(answer, pane);
 }
 
 const MultiplexerPassage& FindPassage() {
@@ -119,7 +120,7 @@ const MultiplexerPassage& FindPassage() {
     switch (passage.multiplexer) {
         case Multiplexer::Tmux: {
             MultiplexerPane pane;
-            if (!AskTmux(pane)) break;
+            if (!AskTmux(pane, &state.tmuxSaid)) break;
             passage.asked = true;
             passage.pane = pane;
             // Strings pass on to the terminal outside only where tmux lets them, runs inside no

@@ -10,8 +10,8 @@
 Multiplexer FindMultiplexer();
 
 // Asks tmux (the tmux command, run without a shell) about the pane; false when it could not be
-// asked or did not answer.
-bool AskTmux(MultiplexerPane& pane);
+// asked or did not answer. said, where given, gets what tmux answered, as it came.
+bool AskTmux(MultiplexerPane& pane, std::string* said = nullptr);
 // Reads tmux's answer to the question AskTmux asks.
 bool ReadTmuxAnswer(const std::string& answer, MultiplexerPane& pane);
 

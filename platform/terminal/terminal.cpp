@@ -120,6 +120,13 @@ bool InputIsTerminal() {
     return state.inputIsTerminal == 1;
 }
 
+bool UseControllingTerminal(std::string& whyNot) {
+    if (!Terminal().UseControllingTerminal(whyNot)) return false;
+    state.inputIsTerminal = -1;
+    state.outputIsTerminal = -1;
+    return true;
+}
+
 const char* Environment(const char* name) {
     return Terminal().Environment(name);
 }
@@ -160,6 +167,10 @@ void WriteOutput(std::string_view bytes) {
     // The graph's screen keeps the normal screen's cursor where it was.
     if (!state.alternate && !bytes.empty() && OutputIsTerminal()) lineOpen = bytes.back() != '\n';
     if (state.outputBuffer.size() >= 1 << 16) FlushOutput();
+}
+
+void WriteControlOutput(std::string_view bytes) {
+    WriteControl(bytes);
 }
 
 void FlushOutput() {

@@ -52,6 +52,15 @@ class TerminalBackend {
     virtual bool TakeContinued() { return false; }
     // Monotonic milliseconds, for the waits of the key reader.
     virtual long long NowMs() = 0;
+    // The same clock in microseconds, for telling how long the terminal took to answer.
+    virtual long long NowUs() { return NowMs() * 1000; }
+    // Talks from now on to the terminal the program was started from whatever its standard
+    // streams are (a file, a pipe): on POSIX systems the controlling terminal, /dev/tty. False,
+    // with why not, where there is none.
+    virtual bool UseControllingTerminal(std::string& whyNot) {
+        whyNot = "this system has no terminal of its own";
+        return false;
+    }
     // The signal that ends the program and came while an end task was set (SetEndTask), once;
     // 0 if none came. The key reader ends the program by it.
     virtual int TakeEndSignal() { return 0; }
@@ -73,6 +82,9 @@ void SetTerminalBackend(TerminalBackend* backend);
 
 bool OutputIsTerminal();
 bool InputIsTerminal();
+// The terminal the program was started from in place of its standard streams
+// (TerminalBackend::UseControllingTerminal), for asking it while the output goes elsewhere.
+bool UseControllingTerminal(std::string& whyNot);
 // Output is a terminal that understands escape sequences.
 bool OutputUsesEscapes();
 // Output uses escapes and may be given colours: NO_COLOR, set and not empty, asks for none.
@@ -84,6 +96,9 @@ const char* Environment(const char* name);
 // Buffered output, written in one piece by FlushOutput.
 void WriteOutput(std::string_view bytes);
 void FlushOutput();
+// Buffered output that puts no text on the normal screen's line, such as a probe: whether a line
+// is left open there (which the way out ends) stays as it was.
+void WriteControlOutput(std::string_view bytes);
 // One line on the standard error stream, after the output written so far.
 void WriteErrorLine(std::string_view line);
 

@@ -107,6 +107,10 @@ class BrowserTerminal : public TerminalBackend {
     bool TakeResize() override { return ConsoleTakeResize() != 0; }
 
     long long NowMs() override { return static_cast<long long>(emscripten_get_now()); }
+    long long NowUs() override { return static_cast<long long>(emscripten_get_now() * 1000); }
+
+    // The page's terminal is the program's only one, whatever takes its standard output.
+    bool UseControllingTerminal(std::string&) override { return true; }
 
   private:
     int endSignal = 0;

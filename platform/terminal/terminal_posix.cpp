@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,6 +20,10 @@ namespace {
 
 // --- What the signal handlers share with the program -------------------------------------------
 
+// The terminal's descriptors: the standard streams, or both the controlling terminal
+// (UseControllingTerminal).
+volatile sig_atomic_t terminalInput = STDIN_FILENO;
+volatile sig_atomic_t terminalOutput = STDOUT_FILENO;
 volatile sig_atomic_t resized = 0;
 // Set by a continue in the foreground, taken by TakeContinued: the screen has to be shown again.
 volatile sig_atomic_t continued = 0;
@@ -47,7 +53,7 @@ bool MayTouch(int fd) {
 
 void WriteAll(const char* bytes, size_t length) {
     while (length > 0) {
-        const ssize_t n = write(STDOUT_FILENO, bytes, length);
+        const ssize_t n = write(terminalOutput, bytes, length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         bytes += n;
@@ -59,14 +65,14 @@ void WriteAll(const char* bytes, size_t length) {
 void PutTerminalBack() {
     if (suspended) return;
     bool putBack = false;
-    if (MayTouch(STDOUT_FILENO)) {
+    if (MayTouch(terminalOutput)) {
         WriteRestoreMadeInAdvance(WriteAll);
         if (stringOpen) stringCut = 1;
         if (lineOpen) WriteAll("\r\n", 2);
         putBack = true;
     }
-    if (rawWanted && MayTouch(STDIN_FILENO)) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings);
+    if (rawWanted && MayTouch(terminalInput)) {
+        tcsetattr(terminalInput, TCSANOW, &foundSettings);
         putBack = true;
     }
     if (putBack) suspended = 1;
@@ -75,10 +81,10 @@ void PutTerminalBack() {
 // Takes the terminal again, whatever became of its modes meanwhile, and asks for the screen to
 // be shown again.
 void TakeTerminalAgain() {
-    if (!MayTouch(STDOUT_FILENO) || !MayTouch(STDIN_FILENO)) return;
+    if (!MayTouch(terminalOutput) || !MayTouch(terminalInput)) return;
     if (suspended) WriteAll(resumeBytes, static_cast<size_t>(resumeLength));
     // TCSANOW: what was typed meanwhile is read as keys, neither lost nor echoed twice.
-    if (rawWanted) tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
+    if (rawWanted) tcsetattr(terminalInput, TCSANOW, &rawSettings);
     suspended = 0;
     continued = 1;
 }
@@ -161,28 +167,28 @@ bool IgnoredAtStart(int signal) {
 
 class PosixTerminal : public TerminalBackend {
   public:
-    bool InputIsTerminal() override { return isatty(STDIN_FILENO) == 1; }
-    bool OutputIsTerminal() override { return isatty(STDOUT_FILENO) == 1; }
-    bool InForeground() override { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+    bool InputIsTerminal() override { return isatty(terminalInput) == 1; }
+    bool OutputIsTerminal() override { return isatty(terminalOutput) == 1; }
+    bool InForeground() override { return tcgetpgrp(terminalInput) == getpgrp(); }
     const char* Environment(const char* name) override { return std::getenv(name); }
 
     bool Write(const char* data, size_t length) override {
         // A job in the background waits to be brought to the foreground before it writes, as
         // the terminal's tostop setting would have it.
-        if (stopsHandled && !MayTouch(STDOUT_FILENO)) raise(SIGTTOU);
+        if (stopsHandled && !MayTouch(terminalOutput)) raise(SIGTTOU);
         stringCut = 0;
         while (length > 0) {
             // The terminal was put back in the middle of a picture, whose rest would now come
             // out as text; the picture is drawn afresh after the continue.
             if (stringCut) return true;
-            ssize_t n = write(STDOUT_FILENO, data, length);
+            ssize_t n = write(terminalOutput, data, length);
             if (n > 0) {
                 data += n;
                 length -= static_cast<size_t>(n);
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                pollfd out{STDOUT_FILENO, POLLOUT, 0};
+                pollfd out{terminalOutput, POLLOUT, 0};
                 if (poll(&out, 1, 1000) < 0 && errno != EINTR) return Failed(EPIPE);
             } else {
                 return Failed(n < 0 ? errno : EPIPE);
@@ -194,11 +200,11 @@ class PosixTerminal : public TerminalBackend {
     bool OutputClosed() override { return outputClosed; }
 
     int Read(char* buffer, int capacity, int timeoutMs) override {
-        pollfd in{STDIN_FILENO, POLLIN, 0};
+        pollfd in{terminalInput, POLLIN, 0};
         int ready = poll(&in, 1, timeoutMs < 0 ? -1 : timeoutMs);
         if (ready < 0) return errno == EINTR ? 0 : -1;
         if (ready == 0) return 0;
-        ssize_t n = read(STDIN_FILENO, buffer, static_cast<size_t>(capacity));
+        ssize_t n = read(terminalInput, buffer, static_cast<size_t>(capacity));
         if (n < 0) return (errno == EINTR || errno == EAGAIN) ? 0 : -1;
         if (n == 0) return -1;
         return static_cast<int>(n);
@@ -206,7 +212,8 @@ class PosixTerminal : public TerminalBackend {
 
     bool GetTerminalSize(TerminalSize& size) override {
         winsize ws{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &ws) != 0)
+        if (ioctl(terminalOutput, TIOCGWINSZ, &ws) != 0 &&
+            ioctl(terminalInput, TIOCGWINSZ, &ws) != 0)
             return false;
         if (ws.ws_col == 0 || ws.ws_row == 0) return false;
         size.columns = ws.ws_col;
@@ -220,7 +227,7 @@ class PosixTerminal : public TerminalBackend {
         if (!InputIsTerminal()) return;
         if (raw) {
             if (!foundValid) {
-                if (tcgetattr(STDIN_FILENO, &foundSettings) != 0) return;
+                if (tcgetattr(terminalInput, &foundSettings) != 0) return;
                 foundValid = true;
             }
             rawSettings = foundSettings;
@@ -231,10 +238,10 @@ class PosixTerminal : public TerminalBackend {
             rawSettings.c_cc[VTIME] = 0;
             rawWanted = 1;
             // TCSANOW keeps keys typed ahead: a key pressed while sampling closes the graph.
-            tcsetattr(STDIN_FILENO, TCSANOW, &rawSettings);
+            tcsetattr(terminalInput, TCSANOW, &rawSettings);
         } else if (foundValid) {
             rawWanted = 0;
-            tcsetattr(STDIN_FILENO, TCSANOW, &foundSettings);
+            tcsetattr(terminalInput, TCSANOW, &foundSettings);
         }
     }
 
@@ -263,6 +270,23 @@ class PosixTerminal : public TerminalBackend {
         return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
     }
 
+    long long NowUs() override {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    }
+
+    bool UseControllingTerminal(std::string& whyNot) override {
+        const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            whyNot = std::string("/dev/tty: ") + std::strerror(errno);
+            return false;
+        }
+        terminalInput = fd;
+        terminalOutput = fd;
+        return true;
+    }
+
     bool RunCommand(const char* const argv[], std::string& output) override {
         return RunProgram(argv, output);
     }
@@ -272,7 +296,7 @@ class PosixTerminal : public TerminalBackend {
     // disk, a file grown too large, an I/O error on a file).
     bool Failed(int error) {
         outputClosed = !(error == ENOSPC || error == EDQUOT || error == EFBIG ||
-                         (error == EIO && isatty(STDOUT_FILENO) != 1));
+                         (error == EIO && isatty(terminalOutput) != 1));
         return false;
     }
 

@@ -52,9 +52,9 @@ void RestoreConsole() {
 }
 
 // Escape sequences and UTF-8 on a console output, kept from the first use until the end.
-void PrepareConsole() {
-    console.input = GetStdHandle(STD_INPUT_HANDLE);
-    console.output = GetStdHandle(STD_OUTPUT_HANDLE);
+void PrepareConsole(HANDLE input, HANDLE output) {
+    console.input = input;
+    console.output = output;
     DWORD mode = 0;
     console.inputIsConsole = GetConsoleMode(console.input, &mode) != 0;
     console.outputIsConsole = GetConsoleMode(console.output, &mode) != 0;
@@ -63,7 +63,8 @@ void PrepareConsole() {
     console.outputCodePage = GetConsoleOutputCP();
     console.inputCodePage = GetConsoleCP();
     console.outputChanged = true;
-    std::atexit(RestoreConsole);
+    static const bool restoredAtExit = std::atexit(RestoreConsole) == 0;
+    (void)restoredAtExit;
     // Without DISABLE_NEWLINE_AUTO_RETURN a line feed also returns the carriage, as a POSIX
     // terminal's output processing does.
     console.escapesOn = SetConsoleMode(console.output, mode | ENABLE_PROCESSED_OUTPUT |
@@ -190,6 +191,36 @@ class WindowsTerminal : public TerminalBackend {
 
     long long NowMs() override { return static_cast<long long>(GetTickCount64()); }
 
+    long long NowUs() override {
+        LARGE_INTEGER count, frequency;
+        QueryPerformanceCounter(&count);
+        QueryPerformanceFrequency(&frequency);
+        const long long perSecond = frequency.QuadPart;
+        return count.QuadPart / perSecond * 1000000 +
+               count.QuadPart % perSecond * 1000000 / perSecond;
+    }
+
+    // The console the program runs in, CONIN$ and CONOUT$, whatever the standard handles are.
+    bool UseControllingTerminal(std::string& whyNot) override {
+        const DWORD access = GENERIC_READ | GENERIC_WRITE;
+        const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+        const HANDLE input =
+            CreateFileW(L"CONIN$", access, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE output =
+            CreateFileW(L"CONOUT$", access, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE) {
+            if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
+            if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+            whyNot = "the program has no console";
+            return false;
+        }
+        RestoreConsole();
+        console.inputChanged = false;
+        console.outputChanged = false;
+        PrepareConsole(input, output);
+        return true;
+    }
+
   private:
     int TakePending(char* buffer, int capacity) {
         size_t n = pending.size() < static_cast<size_t>(capacity) ? pending.size()
@@ -257,7 +288,7 @@ TerminalBackend& SystemTerminal() {
     static bool prepared = false;
     if (!prepared) {
         prepared = true;
-        PrepareConsole();
+        PrepareConsole(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
     }
     return windowsTerminal;
 }

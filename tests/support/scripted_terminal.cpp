@@ -88,6 +88,16 @@ bool ScriptedTerminal::RunCommand(const char* const argv[], std::string& command
     return commandRunner && commandRunner(arguments, commandOutput);
 }
 
+bool ScriptedTerminal::UseControllingTerminal(std::string& whyNot) {
+    if (!controllingTerminal) {
+        whyNot = "/dev/tty: No such device or address";
+        return false;
+    }
+    inputTerminal = true;
+    outputTerminal = true;
+    return true;
+}
+
 bool ScriptedTerminal::TakeContinued() {
     const bool was = continuePending;
     continuePending = false;

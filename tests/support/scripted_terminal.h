@@ -77,6 +77,10 @@ class ScriptedTerminal : public TerminalBackend {
     }
     std::vector<ScriptedResize> resizes;
 
+    // The program has a controlling terminal, which UseControllingTerminal makes both its input
+    // and its output.
+    bool controllingTerminal = true;
+
     bool InputIsTerminal() override { return inputTerminal; }
     bool OutputIsTerminal() override { return outputTerminal; }
     bool InForeground() override { return foreground; }
@@ -93,6 +97,7 @@ class ScriptedTerminal : public TerminalBackend {
     bool TakeResize() override;
     bool TakeContinued() override;
     long long NowMs() override { return clock; }
+    bool UseControllingTerminal(std::string& whyNot) override;
     bool RunCommand(const char* const argv[], std::string& output) override;
 
   private:
