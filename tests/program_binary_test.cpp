@@ -59,6 +59,9 @@ struct Launch {
     const char* outputFile = nullptr;
     // Ignored when the program starts, as nohup or a shell without job control leaves them.
     std::vector<int> ignoredSignals{};
+    std::vector<std::string> arguments{};
+    // In a session of its own without a terminal, as a service or a job of cron runs.
+    bool noControllingTerminal = false;
 };
 
 // True once something was read; false when nothing came within timeoutMs or the output ended.
@@ -195,8 +198,11 @@ class ProgramBinary : public testing::Test {
         std::vector<char*> envp;
         for (std::string& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);
-        char programName[] = "krivka";
-        char* argv[] = {programName, nullptr};
+        std::vector<std::string> words{"krivka"};
+        words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
         const int childInput = launch.inputFromTerminal ? out[1] : in[0];
         const int childOutput =
             launch.outputFile != nullptr ? open(launch.outputFile, O_WRONLY | O_CLOEXEC) : out[1];
@@ -221,10 +227,11 @@ class ProgramBinary : public testing::Test {
                 setsid();
                 ioctl(out[1], TIOCSCTTY, 0);
             }
+            if (launch.noControllingTerminal) setsid();
             dup2(childInput, STDIN_FILENO);
             dup2(childOutput, STDOUT_FILENO);
             dup2(out[1], STDERR_FILENO);
-            execve(program.c_str(), argv, envp.data());
+            execve(program.c_str(), argv.data(), envp.data());
             _exit(127);
         }
         child.pid = pid;
@@ -371,7 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             {"Usage: krivka", "z changes the scale", "Enter alone quits",
              "any\nkey closes the graph", "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|window|auto",
-             "NO_COLOR", "a line z takes the scale from the line after it", "man krivka"},
+             "NO_COLOR", "a line z takes the scale from the line after it", "man krivka",
+             "krivka --probe >report.txt"},
             false},
         ArgumentCase{
             "short_help", {"-h"}, 0, {"Usage: krivka", "z changes the scale", "man krivka"}, false},
@@ -381,8 +389,71 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"unknown_short_option", {"-v"}, 2, {}, true},
         ArgumentCase{"short_options_run_together", {"-hV"}, 2, {}, true},
         ArgumentCase{"a_formula", {"sin(x)"}, 2, {}, true},
-        ArgumentCase{"help_and_a_word", {"--help", "x"}, 2, {}, true}),
+        ArgumentCase{"help_and_a_word", {"--help", "x"}, 2, {}, true},
+        ArgumentCase{"probe_and_a_word", {"--probe", "x"}, 2, {}, true},
+        ArgumentCase{"help_and_probe", {"--help", "--probe"}, 2, {}, true},
+        ArgumentCase{"probe_run_together", {"--probex"}, 2, {}, true},
+        ArgumentCase{"probe_in_one_dash", {"-probe"}, 2, {}, true}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
+
+// krivka --probe >report.txt: the terminal is probed through /dev/tty, the program's controlling
+// terminal, and answered there; the report goes to the file, in plain lines.
+TEST_F(ProgramBinary, ProbeReportsThroughTheControllingTerminalIntoAFile) {
+    const std::string report = directory + "/report.txt";
+    std::ofstream(report).close();
+    Child child;
+    Launch launch;
+    launch.inputFromTerminal = true;
+    launch.outputFile = report.c_str();
+    launch.arguments = {"--probe"};
+    launch.environment = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
+    Start(child, launch);
+    // The terminal answers as xterm does once it has the device attributes' probe.
+    ASSERT_TRUE(WaitForOutput(child, [](const std::string& out) {
+        return out.find("\x1b[c") != std::string::npos;
+    })) << Tail(child.received);
+    const std::string answers = "\x1b[?2;0;1000;1000S\x1b[?63;1;2;4c";
+    ASSERT_EQ(write(child.output, answers.data(), answers.size()),
+              static_cast<ssize_t>(answers.size()));
+    const Outcome outcome = Finish(child);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0);
+    const std::vector<std::string> lines = [&report] {
+        std::vector<std::string> read;
+        std::ifstream file(report);
+        for (std::string line; std::getline(file, line);) read.push_back(line);
+        return read;
+    }();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "krivka " KRIVKA_VERSION " --probe");
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    EXPECT_EQ(all.find('\x1b'), std::string::npos) << all;
+    EXPECT_NE(all.find("probe device attributes: \\e[c -> \\e[?63;1;2;4c in "), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("\ndisplay: sixel, as the terminal takes Sixel pictures"), std::string::npos)
+        << all;
+    // The terminal is left as it was found: its modes, and nothing of the report on it.
+    termios after{};
+    ASSERT_EQ(tcgetattr(child.terminal, &after), 0);
+    EXPECT_EQ(after.c_lflag, child.startModes.c_lflag);
+    EXPECT_EQ(child.received.find("krivka " KRIVKA_VERSION), std::string::npos);
+}
+
+// With no terminal to probe, one line says so, and the exit code is 2.
+TEST_F(ProgramBinary, ProbeWithoutATerminalSaysSo) {
+    Child child;
+    Launch launch;
+    launch.noControllingTerminal = true;
+    launch.arguments = {"--probe"};
+    Start(child, launch);
+    const Outcome outcome = Finish(child);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(child.received,
+              "krivka --probe: no terminal to probe: /dev/tty: No such device or "
+              "address\n");
+}
 
 TEST_F(ProgramBinary, VersionIsTheWholeOutput) {
     for (const char* option : {"--version", "-V"}) {

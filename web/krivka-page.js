@@ -102,6 +102,9 @@
 
   let running = null;  // the console of the program while it runs
   let runs = 0;
+  // The page's address with ?probe runs krivka --probe first: the report of what the terminal
+  // answered and which display was chosen, to paste where the graph is not what was expected.
+  const probeFirst = new URLSearchParams(window.location.search).has('probe');
 
   term.onData((data) => {
     if (running) {
@@ -145,6 +148,7 @@
     running = krivkaConsole;
     runs += 1;
     createKrivka({
+      arguments: probeFirst && runs === 1 ? ['--probe'] : [],
       krivkaConsole,
       print: (text) => term.write(text + '\n'),
       printErr: (text) => term.write(text + '\n'),

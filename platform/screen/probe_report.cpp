@@ -61,7 +61,7 @@ std::string Locale() {
         const char* value = Environment(name);
         if (value != nullptr && *value != '\0') return Variable(name);
     }
-    return "no locale set (LC_ALL, LC_CTYPE, LANG)";
+    return "no locale variable set";
 }
 
 std::string Milliseconds(long long us) {

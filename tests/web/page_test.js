@@ -327,6 +327,19 @@ async function run(page, origin) {
   await page.keyboard.up('Control');
   const quit = await ended(page);
   check(/ended by Ctrl-\\/.test(quit), 'Ctrl-\\ said: ' + quit);
+
+  // The address with ?probe runs krivka --probe: xterm.js answers the probes, and the report
+  // stands in the terminal.
+  await page.goto(origin + '/?probe', { waitUntil: 'load' });
+  const probed = await ended(page);
+  const report = await waitForScreen(page, (s) => s.text.includes('krivka has ended.'),
+                                     'the report of --probe');
+  check(/krivka has ended\./.test(probed), 'the probe ends as a run does: ' + probed);
+  const answered = report.text.includes('probe device attributes: \\e[c -> \\e[?');
+  check(answered, 'the report holds the device attributes\' answer' +
+        (answered ? '' : ':\n' + report.text));
+  check(/^display: sixel, as the terminal takes Sixel pictures/m.test(report.text),
+        'the report says the display and why');
   return { toPromptMs, toPictureMs };
 }
 
