@@ -408,7 +408,7 @@ TEST_F(ProgramBinary, ProbeReportsThroughTheControllingTerminalIntoAFile) {
     launch.arguments = {"--probe"};
     launch.environment = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
     Start(child, launch);
-    // The terminal answers as xterm does once it has the device attributes' probe.
+    // The terminal replies as xterm does once it has the device attributes' probe.
     ASSERT_TRUE(WaitForOutput(child, [](const std::string& out) {
         return out.find("\x1b[c") != std::string::npos;
     })) << Tail(child.received);

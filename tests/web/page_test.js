@@ -328,7 +328,7 @@ async function run(page, origin) {
   const quit = await ended(page);
   check(/ended by Ctrl-\\/.test(quit), 'Ctrl-\\ said: ' + quit);
 
-  // The address with ?probe runs krivka --probe: xterm.js answers the probes, and the report
+  // The address with ?probe runs krivka --probe: xterm.js replies to the probes, and the report
   // stands in the terminal.
   await page.goto(origin + '/?probe', { waitUntil: 'load' });
   const probed = await ended(page);
@@ -336,7 +336,7 @@ async function run(page, origin) {
                                      'the report of --probe');
   check(/krivka has ended\./.test(probed), 'the probe ends as a run does: ' + probed);
   const answered = report.text.includes('probe device attributes: \\e[c -> \\e[?');
-  check(answered, 'the report holds the device attributes\' answer' +
+  check(answered, 'the report holds the device attributes\' reply' +
         (answered ? '' : ':\n' + report.text));
   check(/^display: sixel, as the terminal takes Sixel pictures/m.test(report.text),
         'the report says the display and why');
