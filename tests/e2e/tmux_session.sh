@@ -101,4 +101,26 @@ wait_for_exit
 expect_no_colour "the empty line after fg"
 tmux -L "$socket" kill-server 2>/dev/null
 
+# 5. krivka --probe in a pane, its report into a file: tmux and what it said, the probe of tmux's
+# own device attributes and its reply, the display and why; the pane shows nothing of it.
+rm -f "$work/exit"
+tmux -L "$socket" -f /dev/null new-session -d -s krivka -x 80 -y 25 \
+    env LC_ALL=C.UTF-8 sh -c "'$krivka' --probe >'$work/report.txt'; echo \$? >'$work/exit'; sleep 60"
+if wait_for_exit; then
+    [ "$(cat "$work/exit")" = 0 ] || fail "krivka --probe ended with $(cat "$work/exit")"
+    report=$(cat "$work/report.txt")
+    for line in 'multiplexer: tmux (TMUX is set)' \
+        'pictures through it: cannot pass, as 0 terminals show the pane, not one'; do
+        grep -qxF -- "$line" <<<"$report" || fail "no line '$line' in the report:"$'\n'"$report"
+    done
+    grep -qE '^tmux display-message said: (0|1|on|off|all)\|' <<<"$report" ||
+        fail "what tmux said: $report"
+    grep -qxF 'display: braille, as no terminal shows the tmux pane, and the locale is UTF-8' \
+        <<<"$report" || fail "the display and why: $report"
+    grep -qE '^probe device attributes: \\e\[c -> \\e\[\?[0-9;]*c in [0-9.]+ ms$' <<<"$report" ||
+        fail "tmux's device attributes: $report"
+    [ -z "$(screen | tr -d ' \n')" ] || fail "the pane shows something of the probe"
+fi
+tmux -L "$socket" kill-server 2>/dev/null
+
 finish "tmux end-to-end"
