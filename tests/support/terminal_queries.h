@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/shown_text.h"
 #include "platform/terminal/escapes.h"
 
 struct TerminalQuery {
@@ -23,27 +24,9 @@ inline constexpr TerminalQuery terminalQueries[] = {
     {"sixel_geometry", sixelGeometryProbe},  // XTSMGRAPHICS, the largest picture
 };
 
-// Bytes as one line of a recorded file: ESC as \e, a backslash as \\, other control bytes and
-// bytes above 126 as \xNN.
-inline std::string EscapedText(std::string_view bytes) {
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    for (char c : bytes) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\x1b') {
-            text += "\\e";
-        } else if (c == '\\') {
-            text += "\\\\";
-        } else if (u < 0x20 || u > 0x7e) {
-            text += "\\x";
-            text += hex[u >> 4];
-            text += hex[u & 15];
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
+// A line of a recorded file is the bytes as EscapedText (platform/files/shown_text.h) writes
+// them out: ESC as \e, a backslash as \\, other control bytes and bytes that begin no UTF-8
+// character as \xNN.
 
 // The bytes of such a line; false where it holds an escape that EscapedText does not write.
 inline bool UnescapedText(std::string_view text, std::string& bytes) {
