@@ -1,7 +1,7 @@
 // From Enter to the first picture of the graph in the window, beside Enter to the Sixel picture
 // on a scripted terminal, in the same run: the formula read, sampled and drawn, then the window
-// shown with the formula in its title and painted by SDL's software renderer on an X server of
-// the benchmark's own (Xvfb), or the Sixel picture written. The window is made once, as the
+// shown with the formula in its title and painted on an X server of the benchmark's own (Xvfb),
+// as the program paints it, or the Sixel picture written. The window is made once, as the
 // program makes it when the setting is read at start; shown and hidden again for each graph.
 #include <benchmark/benchmark.h>
 
@@ -32,7 +32,6 @@ bool Server() {
         if (StartXvfb(server, 1280, 1024, whyNoServer)) {
             setenv("DISPLAY", server.display.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
-            setenv("SDL_RENDER_DRIVER", "software", 1);
             std::atexit([] { StopXvfb(server); });
         }
     }

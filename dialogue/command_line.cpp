@@ -8,6 +8,7 @@
 
 #include "dialogue/dialogue.h"
 #include "platform/screen/probe_report.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ bool AnswerCommandLine(int argc, const char* const* argv, int& exitCode) {
             exitCode = 2;
             return true;
         } else if (std::strcmp(argv[i], "--version") != 0 && std::strcmp(argv[i], "-V") != 0) {
-            std::fprintf(stderr, "krivka: unknown argument %s; krivka --help lists the options\n",
-                         argv[i]);
+            WriteErrorLine(std::string("krivka: unknown argument ") + argv[i] +
+                           "; krivka --help lists the options");
             exitCode = 2;
             return true;
         }

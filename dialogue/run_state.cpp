@@ -26,6 +26,8 @@ void ResetPlatformState() {
     endLeftToProgram = 0;
     stringOpen = 0;
     stringCut = 0;
+    endLinesLength = 0;
+    endedByProgram = 0;
     keyboardState = KeyboardState{};
     consoleState = ConsoleState{};
     displayChoice = DisplayChoice{};

@@ -77,7 +77,7 @@ void ShowHelp() {
     while (rowsLeft > 0 && !AtEndOfFile(help, ioResult)) {
         const int length = ReadTextLine(help, line, ioResult);
         if (ioResult != 0) break;
-        const std::string shown = ShowableText(std::string_view(line, length));
+        const std::string shown = ShowableText(std::string_view(line, length), LocaleIsUtf8());
         const int taken = TextRows(shown, columns);
         if (taken > rowsLeft) break;
         rowsLeft -= taken;

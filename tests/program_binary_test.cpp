@@ -497,9 +497,14 @@ TEST_P(ProgramBinaryDisplaySetting, IsTakenInAnyCaseOrReportedBeforeTheIntro) {
         std::string("krivka: KRIVKA_DISPLAY=") + GetParam().value +
         " is not one of kitty, sixel, braille, ascii, window, auto; choosing by "
         "the terminal\n";
-    // Standard error and output share the pipe: the warning comes first of all.
+    // Standard error and output share the pipe: the warning comes first of all, and again last
+    // of all, after the terminal is put back.
     EXPECT_EQ(child.received.rfind(warning, 0) == 0, GetParam().warned) << child.received;
-    EXPECT_EQ(Count(child.received, "KRIVKA_DISPLAY"), GetParam().warned ? 1 : 0);
+    EXPECT_EQ(Count(child.received, "KRIVKA_DISPLAY"), GetParam().warned ? 2 : 0);
+    if (GetParam().warned) {
+        EXPECT_EQ(child.received.size() - child.received.rfind(warning), warning.size())
+            << child.received;
+    }
     const size_t first = child.received.find(prompt);
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(child.received.find(GetParam().picture, first), std::string::npos) << child.received;

@@ -20,7 +20,7 @@ void PrintTo(const ShownCase& c, std::ostream* out) {
 class ShowableTextTest : public testing::TestWithParam<ShownCase> {};
 
 TEST_P(ShowableTextTest, ShowsControlsAsQuestionMarks) {
-    EXPECT_EQ(ShowableText(GetParam().text), GetParam().shown);
+    EXPECT_EQ(ShowableText(GetParam().text, false), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,7 +54,7 @@ class EscapedTextTest : public testing::TestWithParam<ShownCase> {};
 TEST_P(EscapedTextTest, WritesControlsOut) {
     const std::string shown = EscapedText(GetParam().text);
     EXPECT_EQ(shown, GetParam().shown);
-    EXPECT_EQ(ShowableText(shown), shown);
+    EXPECT_EQ(ShowableText(shown, true), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,11 +115,24 @@ TEST(ShowableUtf8, LeavesOnlyWellFormedPrintableUtf8) {
                            "b\xc4"),
               "a?b?");
     EXPECT_EQ(ShowableText("a\xff"
-                           "b"),
+                           "b",
+                           false),
               "a\xff"
               "b");
     EXPECT_EQ(ShowableUtf8("a\tb\x1b[2Jc\x7f\xc2\x9b"), "a?b?[2Jc??");
     EXPECT_EQ(ShowableUtf8("\xe0\x80\x80\xed\xa0\x80"), "??????");  // overlong, surrogate
+}
+
+// A terminal that shows UTF-8 gets no byte that begins no well-formed character: a pipe's
+// Latin-1 or a broken sequence is shown as '?' there, a tab and UTF-8 pass as in any terminal.
+TEST(ShowableText, OnAUtf8TerminalLeavesNoByteOutsideUtf8) {
+    EXPECT_EQ(ShowableText("sin(x)\xff\xfe", true), "sin(x)??");
+    EXPECT_EQ(ShowableText("a\tb \xc4\x8d\xe2\x88\x9a", true), "a\tb \xc4\x8d\xe2\x88\x9a");
+    EXPECT_EQ(ShowableText("caf\xe9 \xc0\xaf \xe2\x9b"
+                           "a",
+                           true),
+              "caf? ?? ??a");
+    EXPECT_EQ(ShowableText("bogus\x1b]0;PWNED\x07\xc2\x9b", true), "bogus?]0;PWNED??");
 }
 
 }  // namespace

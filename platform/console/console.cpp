@@ -323,7 +323,7 @@ bool ReadLine(char* buffer, int maxLength, bool withHistory) {
         CopyLine(line, buffer, maxLength);
         // Shown after its prompt as if it had been typed, so that the output tells which picture
         // belongs to which line; a file's line must not send escape sequences to the terminal.
-        WriteText(ShowableText(buffer).c_str());
+        WriteText(ShowableText(buffer, LocaleIsUtf8()).c_str());
         WriteLineEnd();
     }
     FlushOutput();

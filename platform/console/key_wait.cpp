@@ -9,22 +9,37 @@
 
 namespace {
 
-// How long the key reader waits on the terminal before it looks at the window again.
+// How long the key reader waits on the terminal before it looks at the window again; also the
+// longest a stop left to the program (Ctrl-Z with the graph in the window) waits to be taken,
+// since the key wait looks for it each time it looks at the window, and the stop's signal cuts
+// the wait on the terminal short.
 constexpr int windowPollMs = 10;
 // How long the key wait reads before the graph's loop looks at the screen again (a resize, a
 // redraw due): also how long the terminal must stay quiet for a burst of focus reports to end.
 constexpr int quietMs = 50;
 
 // The window's events as the key reader takes them beside the terminal's keys: a key or the
-// close button as a key, which closes the graph; a change of size or an uncovering as a return
-// from a stop, after which the graph is shown again.
+// close button as a key, which closes the graph; a change of size or an uncovering, a stop and
+// its continue, and the window's loss (the terminal then takes the graph) as a return from a
+// stop, after which the graph is shown again.
 bool TakeWindowEvent(Key& key) {
+    if (!GraphInWindow()) return false;
+    if (StopWithTheWindow()) {
+        key = Key{};
+        key.kind = KeyKind::Continued;
+        return true;
+    }
     switch (NextWindowEvent(0)) {
         case WindowEvent::Key:
         case WindowEvent::Close:
             key = Key{};
             key.kind = KeyKind::OtherKey;
             return true;
+        case WindowEvent::Lost:
+            // The terminal alone from now on, also for what the terminal's display waits for.
+            SetEventSource(nullptr);
+            GraphFromLostWindow();
+            [[fallthrough]];
         case WindowEvent::Repaint:
             key = Key{};
             key.kind = KeyKind::Continued;
@@ -39,10 +54,17 @@ const EventSource windowEvents{TakeWindowEvent, windowPollMs};
 
 // Input that is no terminal holds the next formulas, not keys: only the window is looked at.
 bool KeyInWindowAlone() {
+    if (StopWithTheWindow()) {
+        PresentScreenAgain();
+        return false;
+    }
     switch (NextWindowEvent(windowPollMs)) {
         case WindowEvent::Key:
         case WindowEvent::Close:
             return true;
+        case WindowEvent::Lost:
+            GraphFromLostWindow();
+            [[fallthrough]];
         case WindowEvent::Repaint:
             PresentScreenAgain();
             return false;

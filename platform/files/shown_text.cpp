@@ -1,4 +1,4 @@
-// Control characters of a file's text shown as '?', and the rows the text takes on the screen.
+// Control characters of text from outside shown as '?', and the rows the text takes on the screen.
 #include "platform/files/shown_text.h"
 
 #include <algorithm>
@@ -61,7 +61,7 @@ void ShowInstead(std::string& shown, std::string_view bytes, Unshown how) {
     }
 }
 
-std::string Showable(std::string_view text, bool utf8Only, Unshown how) {
+std::string Showable(std::string_view text, bool utf8Only, bool tabShown, Unshown how) {
     std::string shown;
     shown.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
@@ -76,7 +76,7 @@ std::string Showable(std::string_view text, bool utf8Only, Unshown how) {
             continue;
         }
         const unsigned char c = static_cast<unsigned char>(text[at]);
-        if (IsControl(c) || (utf8Only && (c == '\t' || c >= 0x80)))
+        if (IsControl(c) || (c == '\t' && !tabShown) || (utf8Only && c >= 0x80))
             ShowInstead(shown, text.substr(at, 1), how);
         else if (how == Unshown::Escape && c >= 0x80)
             ShowInstead(shown, text.substr(at, 1), how);
@@ -91,16 +91,16 @@ std::string Showable(std::string_view text, bool utf8Only, Unshown how) {
 
 }  // namespace
 
-std::string ShowableText(std::string_view text) {
-    return Showable(text, false, Unshown::Question);
+std::string ShowableText(std::string_view text, bool utf8Terminal) {
+    return Showable(text, utf8Terminal, true, Unshown::Question);
 }
 
 std::string ShowableUtf8(std::string_view text) {
-    return Showable(text, true, Unshown::Question);
+    return Showable(text, true, false, Unshown::Question);
 }
 
 std::string EscapedText(std::string_view text) {
-    return Showable(text, false, Unshown::Escape);
+    return Showable(text, false, true, Unshown::Escape);
 }
 
 int TextRows(std::string_view text, int columns) {

@@ -1,4 +1,5 @@
-// Text from a file made safe to write to the terminal, and the rows it takes there.
+// Text from outside the program (a file, the environment, a pipe, a library's message) made safe
+// to write to the terminal, and the rows it takes there.
 #pragma once
 
 #include <string>
@@ -6,8 +7,10 @@
 
 // The text with every control character but tab shown as '?': C0, DEL, and C1 whether it
 // stands alone or is written in UTF-8, which a UTF-8 terminal obeys just the same. Printable
-// text, UTF-8 included, and bytes of other encodings pass unchanged.
-std::string ShowableText(std::string_view text);
+// text, UTF-8 included, passes unchanged; bytes of other encodings too, unless the terminal
+// shows UTF-8 (utf8Terminal), where every byte that begins no well-formed UTF-8 character is a
+// '?' as well.
+std::string ShowableText(std::string_view text, bool utf8Terminal);
 
 // The same for a window's title, which takes UTF-8 alone: a tab and every byte that begins no
 // well-formed UTF-8 character are shown as '?' too.

@@ -228,19 +228,10 @@ std::string OutsideRestore() {
     return out;
 }
 
-void OpenDisplay(const char* title) {
-    display.interactive = OutputUsesEscapes();
-    display.chosen = ChooseDisplay();
-    display.shown = display.chosen;
-    display.pane = FindPassage().pane;
-    display.presented = false;
-    display.kittyShown = false;
-    if (display.chosen.kind == DisplayKind::Window) {
-        // The terminal stays on its text screen, where the next formula is typed.
-        display.inWindow = true;
-        ShowGraphWindow(WindowTitle(title).c_str());
-        return;
-    }
+namespace {
+
+// The terminal's part of opening the graphics screen: the alternate screen in raw mode.
+void OpenOnTerminal() {
     // The first picture's pane is asked here, where it decides on the focus reports too.
     AskPaneAfresh();
     display.paneFresh = true;
@@ -255,11 +246,53 @@ void OpenDisplay(const char* title) {
     }
 }
 
+// The window is lost: said once, now and again at the end, and from now on the terminal shows
+// the graphs, this one too.
+void LeaveLostWindow() {
+    display.inWindow = false;
+    LeaveStopsToProgram(false);
+    const std::string line =
+        "krivka: the window is lost: " + WhyWindowLost() + "; the graphs are shown in the terminal";
+    WriteErrorLine(line);
+    SayAtTheEnd(line);
+    display.chosen = ChooseTerminalDisplay();
+    display.shown = display.chosen;
+    display.pane = FindPassage().pane;
+    display.presented = false;
+    display.kittyShown = false;
+    OpenOnTerminal();
+}
+
+}  // namespace
+
+void OpenDisplay(const char* title) {
+    display.interactive = OutputUsesEscapes();
+    display.chosen = ChooseDisplay();
+    display.shown = display.chosen;
+    display.pane = FindPassage().pane;
+    display.presented = false;
+    display.kittyShown = false;
+    if (display.chosen.kind == DisplayKind::Window) {
+        // The terminal stays on its text screen, where the next formula is typed.
+        display.title = WindowTitle(title);
+        if (ShowGraphWindow(display.title.c_str())) {
+            display.inWindow = true;
+            LeaveStopsToProgram(true);
+            return;
+        }
+        LeaveLostWindow();
+        return;
+    }
+    OpenOnTerminal();
+}
+
 void PresentScreen(const FinishedScreen& screen) {
     if (display.inWindow) {
-        if (!display.presented) PaintGraphWindow(screen.layers());
-        display.presented = true;
-        return;
+        if (display.presented || PaintGraphWindow(screen.layers())) {
+            display.presented = true;
+            return;
+        }
+        LeaveLostWindow();
     }
     if (!display.interactive) {
         if (!display.presented) PresentToStream(screen);
@@ -278,6 +311,7 @@ void PresentScreenAgain() {
 
 void CloseDisplay() {
     if (display.inWindow) {
+        LeaveStopsToProgram(false);
         HideGraphWindow();
         display.inWindow = false;
         return;
@@ -307,4 +341,20 @@ bool BackIntoView(const std::string& reply) {
 
 bool GraphInWindow() {
     return display.inWindow;
+}
+
+void GraphFromLostWindow() {
+    if (display.inWindow) LeaveLostWindow();
+}
+
+bool StopWithTheWindow() {
+    if (!display.inWindow) return false;
+    const int signal = Terminal().TakeStop();
+    if (signal == 0) return false;
+    // Hidden as the terminal's pictures are taken away, and shown again after the continue.
+    HideGraphWindow();
+    Terminal().Stop(signal);
+    display.presented = false;
+    if (!ShowGraphWindow(display.title.c_str())) LeaveLostWindow();
+    return true;
 }

@@ -40,3 +40,10 @@ bool BackIntoView(const std::string& reply);
 
 // True while the graph is shown in the window, whose keys the key wait then reads too.
 bool GraphInWindow();
+// The window was lost while it showed the graph: said so, and the terminal's display takes the
+// graph from now on (PresentScreen shows it there).
+void GraphFromLostWindow();
+// A stop that came while the graph is in the window (LeaveStopsToProgram): the window hidden,
+// the program stopped and, once continued, the window shown again. True where it stopped: the
+// graph has to be painted again.
+bool StopWithTheWindow();

@@ -52,15 +52,18 @@ void ReadDisplaySetting() {
     const char* value = Environment("KRIVKA_DISPLAY");
     DisplayKind kind;
     if (value == nullptr || *value == '\0' || SameWord(value, "auto")) return;
-    if (!Named(value, kind)) {
-        WriteErrorLine(std::string("krivka: KRIVKA_DISPLAY=") + value +
-                       " is not one of kitty, sixel, braille, ascii, window, auto; choosing by "
-                       "the terminal");
-        return;
-    }
+    std::string line;
     std::string whyNot;
-    if (kind == DisplayKind::Window && !OpenWindowSystem(whyNot)) {
-        WriteErrorLine(std::string("krivka: KRIVKA_DISPLAY=") + value + ": " + whyNot +
-                       "; choosing by the terminal");
+    if (!Named(value, kind)) {
+        line = std::string("krivka: KRIVKA_DISPLAY=") + value +
+               " is not one of kitty, sixel, braille, ascii, window, auto; choosing by the "
+               "terminal";
+    } else if (kind == DisplayKind::Window && !OpenWindowSystem(whyNot)) {
+        line = std::string("krivka: KRIVKA_DISPLAY=") + value + ": " + whyNot +
+               "; choosing by the terminal";
     }
+    if (line.empty()) return;
+    // Now, and again at the end, where the intro does not cover it.
+    WriteErrorLine(line);
+    SayAtTheEnd(line);
 }

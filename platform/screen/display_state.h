@@ -1,6 +1,8 @@
 // The display's state: how the graphics screen now open is shown.
 #pragma once
 
+#include <string>
+
 #include "platform/screen/chosen_display.h"
 
 struct DisplayState {
@@ -16,6 +18,7 @@ struct DisplayState {
     bool presented = false;
     bool kittyShown = false;
     bool inWindow = false;  // the graph is shown in the window
+    std::string title;      // the window's title for this graph
 };
 
 extern DisplayState displayState;

@@ -1,15 +1,20 @@
 // The browser's page has no window of its own: the terminal on the page shows every graph, and
 // a setting that names the window is reported and chosen as for auto.
 #include "platform/screen/window_display.h"
+#include "platform/screen/window_system.h"
 
-bool OpenWindowSystem(std::string& whyNot) {
+bool MakeWindowSystem(std::string& whyNot) {
     whyNot = "the page opens no window of its own; its terminal shows the graph";
     return false;
 }
 
 // Never called: without a window the graph is never shown in one.
-void ShowGraphWindow(const char*) {}
-void PaintGraphWindow(const ScreenLayers&) {}
+bool ShowGraphWindow(const char*) {
+    return false;
+}
+bool PaintGraphWindow(const ScreenLayers&) {
+    return false;
+}
 void HideGraphWindow() {}
 
 WindowEvent NextWindowEvent(int) {

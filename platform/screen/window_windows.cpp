@@ -10,6 +10,7 @@
 #include "platform/pictures/framebuffer.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/screen/window_display.h"
+#include "platform/screen/window_system.h"
 
 namespace {
 
@@ -18,9 +19,6 @@ const wchar_t* const windowClass = L"krivka graph";
 // The window lives as long as the process, not the run: the window made for the first run
 // serves every run after it.
 struct GdiWindow {
-    bool tried = false;
-    bool opened = false;
-    std::string whyNot;
     HWND window = nullptr;
     // The picture at the window's size, as 32-bit pixels top row first, and where it stands.
     std::vector<uint32_t> bits;
@@ -104,6 +102,9 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_PAINT:
             Paint(window);
             return 0;
+        case WM_DESTROY:
+            LoseWindow("the window was destroyed by the system");
+            return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -137,6 +138,14 @@ bool Open(std::string& whyNot) {
     return true;
 }
 
+// True while the window can be used. It is the program's own and no other program can destroy
+// it, but the system can (the end of the session, a desktop closed): then it is lost for good.
+bool Usable() {
+    if (shown.window != nullptr && !WindowIsLost() && !IsWindow(shown.window))
+        LoseWindow("the window was destroyed by the system");
+    return shown.window != nullptr && !WindowIsLost();
+}
+
 // Every message that came for the window is handled now.
 void TakeMessages() {
     MSG message;
@@ -162,26 +171,22 @@ std::wstring Wide(const char* text) {
 
 }  // namespace
 
-bool OpenWindowSystem(std::string& whyNot) {
-    if (!shown.tried) {
-        shown.tried = true;
-        shown.opened = Open(shown.whyNot);
-    }
-    whyNot = shown.whyNot;
-    return shown.opened;
+bool MakeWindowSystem(std::string& whyNot) {
+    return Open(whyNot);
 }
 
-void ShowGraphWindow(const char* title) {
-    if (!shown.opened) return;
+bool ShowGraphWindow(const char* title) {
+    if (!Usable()) return false;
     SetWindowTextW(shown.window, Wide(title).c_str());
     TakeMessages();
     Forget();
     ShowWindow(shown.window, SW_SHOWNORMAL);
     SetForegroundWindow(shown.window);
+    return Usable();
 }
 
-void PaintGraphWindow(const ScreenLayers& screen) {
-    if (!shown.opened) return;
+bool PaintGraphWindow(const ScreenLayers& screen) {
+    if (!Usable()) return false;
     RECT client;
     GetClientRect(shown.window, &client);
     const int width = std::min<int>(client.right, pictureMaxSide);
@@ -198,22 +203,24 @@ void PaintGraphWindow(const ScreenLayers& screen) {
     for (size_t i = 0; i < picture.pixels.size(); ++i)
         shown.bits[i] = OpaqueArgb(picture.pixels[i]);
     RedrawWindow(shown.window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    return Usable();
 }
 
 void HideGraphWindow() {
-    if (!shown.opened) return;
+    if (!Usable()) return;
     ShowWindow(shown.window, SW_HIDE);
     TakeMessages();
     Forget();
 }
 
 WindowEvent NextWindowEvent(int timeoutMs) {
-    if (!shown.opened) return WindowEvent::Nothing;
+    if (!Usable()) return shown.window != nullptr ? WindowEvent::Lost : WindowEvent::Nothing;
     TakeMessages();
     if (!shown.keyPressed && !shown.closeAsked && !shown.repaintDue && timeoutMs > 0) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeoutMs), QS_ALLINPUT);
         TakeMessages();
     }
+    if (!Usable()) return WindowEvent::Lost;
     // A close request or a key counts before a repaint.
     WindowEvent event = shown.closeAsked   ? WindowEvent::Close
                         : shown.keyPressed ? WindowEvent::Key

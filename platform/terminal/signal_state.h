@@ -42,3 +42,11 @@ void WriteRestoreMadeInAdvance(Write write) {
     write(textScreenBytes[current], static_cast<size_t>(textScreenLength[current]));
     write(restoreEndBytes, static_cast<size_t>(restoreEndLength));
 }
+
+// The lines said at the end (SayAtTheEnd), for the handler of a signal that ends the program
+// and for the program's exit handler, which write them after the terminal is put back.
+inline constexpr size_t endLinesCapacity = 1024;
+extern char endLineBytes[endLinesCapacity];
+extern volatile sig_atomic_t endLinesLength;
+// The program ends by its own way out (EndProgram), which puts the terminal back itself.
+extern volatile sig_atomic_t endedByProgram;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/shown_text.h"
 #include "platform/terminal/escapes.h"
 #include "platform/terminal/signal_state.h"
 #include "platform/terminal/system_terminal.h"
@@ -32,6 +33,9 @@ volatile sig_atomic_t lineOpen = 0;
 volatile sig_atomic_t endLeftToProgram = 0;
 volatile sig_atomic_t stringOpen = 0;
 volatile sig_atomic_t stringCut = 0;
+char endLineBytes[endLinesCapacity];
+volatile sig_atomic_t endLinesLength = 0;
+volatile sig_atomic_t endedByProgram = 0;
 
 namespace {
 
@@ -80,6 +84,19 @@ void PrepareRestoreBytes() {
 // screen and the restore.
 void WriteControl(std::string_view bytes) {
     if (!state.outputBroken) state.outputBuffer.append(bytes);
+}
+
+// Lines for the standard error stream made safe to show, each apart: the ends of the lines are
+// the program's own.
+std::string ShowableLines(std::string_view lines) {
+    std::string shown;
+    for (size_t start = 0; start <= lines.size();) {
+        const size_t end = std::min(lines.find('\n', start), lines.size());
+        shown += ShowableText(lines.substr(start, end - start), LocaleIsUtf8());
+        if (end < lines.size()) shown += '\n';
+        start = end + 1;
+    }
+    return shown;
 }
 
 void RunEndTask() {
@@ -186,7 +203,7 @@ void FlushOutput() {
 
 void WriteErrorLine(std::string_view line) {
     FlushOutput();
-    std::string bytes(line);
+    std::string bytes = ShowableLines(line);
     bytes += '\n';
     Terminal().WriteError(bytes.data(), bytes.size());
 }
@@ -274,9 +291,25 @@ void SayAtTheEndIf(std::string_view line, bool (*stillSo)()) {
         if (kept.line == line) return;
     }
     state.endLines.push_back({std::string(line), stillSo});
+    // The lines that hold whatever happens, for the signal handlers, whole lines only.
+    std::string all;
+    for (const EndLine& kept : state.endLines) {
+        if (kept.stillSo != nullptr) continue;
+        const std::string shown = ShowableLines(kept.line) + "\n";
+        if (all.size() + shown.size() <= endLinesCapacity) all += shown;
+    }
+    Keep(all, endLineBytes, sizeof endLineBytes, endLinesLength);
+}
+
+void LeaveStopsToProgram(bool left) {
+    TerminalBackend& terminal = Terminal();
+    terminal.LeaveStops(left);
+    if (left) return;
+    if (const int signal = terminal.TakeStop()) terminal.Stop(signal);
 }
 
 void EndProgram(int exitCode) {
+    endedByProgram = 1;
     if (!state.outputBroken) {
         RestoreTerminal();
         std::vector<EndLine> lines;

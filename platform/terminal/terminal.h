@@ -64,6 +64,16 @@ class TerminalBackend {
     // The signal that ends the program and came while an end task was set (SetEndTask), once;
     // 0 if none came. The key reader ends the program by it.
     virtual int TakeEndSignal() { return 0; }
+    // While the graph is in the program's own window, a stop (Ctrl-Z, or a job in the background
+    // that touches the terminal) is only noted, for TakeStop: the program takes the window away
+    // first, which a signal handler may not do. A second stop before the first is taken stops
+    // at once. Systems without job control have no stops.
+    virtual void LeaveStops(bool left) { (void)left; }
+    // The stop noted, once; 0 if none.
+    virtual int TakeStop() { return 0; }
+    // Puts the terminal back and stops the program as the signal would; returns after the
+    // continue, the terminal taken again.
+    virtual void Stop(int signal) { (void)signal; }
     // Runs a program found on the PATH with these arguments (argv[0] its name, nullptr at the
     // end), without a shell and with no input, for at most a second; true with its standard
     // output when it ended with 0. Systems without such programs say false.
@@ -99,7 +109,8 @@ void FlushOutput();
 // Buffered output that puts no text on the normal screen's line, such as a probe: whether a line
 // is left open there (which the way out ends) stays as it was.
 void WriteControlOutput(std::string_view bytes);
-// One line on the standard error stream, after the output written so far.
+// One line on the standard error stream, after the output written so far, made safe to show
+// as help.txt is: the values it quotes come from outside.
 void WriteErrorLine(std::string_view line);
 
 // Raw mode without echo for the line editor and the key wait; off again by RestoreTerminal.
@@ -133,12 +144,18 @@ void SetTextScreenRestore(std::string_view redraw);
 // which a signal's restore erases instead. Safe to call twice.
 void RestoreTerminal();
 
-// A line for the standard error stream when the program ends by its own way out, after the
-// terminal is put back, where the shell keeps it in view.
+// A line for the standard error stream when the program ends, after the terminal is put back,
+// where the shell keeps it in view: by its own way out, by Ctrl-C, a hang-up or a terminate, and
+// where a library ends it with exit().
 void SayAtTheEnd(std::string_view line);
 // The same, said only where stillSo, asked at the end (after the terminal is put back, never from a
 // signal handler), says it still holds. A line is kept once however often it is asked for.
 void SayAtTheEndIf(std::string_view line, bool (*stillSo)());
+
+// While the graph is in the program's own window the program takes the stops itself
+// (TerminalBackend::LeaveStops); a stop noted meanwhile is carried out when they are no longer
+// left to it.
+void LeaveStopsToProgram(bool left);
 
 // Restores the terminal, flushes, says the lines kept for the end and ends the program.
 [[noreturn]] void EndProgram(int exitCode);

@@ -36,6 +36,9 @@ volatile sig_atomic_t rawWanted = 0;
 volatile sig_atomic_t stopsHandled = 0;
 // A signal that ends the program, kept for TakeEndSignal.
 volatile sig_atomic_t endSignal = 0;
+// The stops are left to the program (LeaveStops), and the one that came meanwhile.
+volatile sig_atomic_t stopsLeft = 0;
+volatile sig_atomic_t stopNoted = 0;
 termios foundSettings{};
 termios rawSettings{};
 bool foundValid = false;
@@ -51,14 +54,18 @@ bool MayTouch(int fd) {
     return group < 0 || group == getpgrp();
 }
 
-void WriteAll(const char* bytes, size_t length) {
+void WriteAllTo(int fd, const char* bytes, size_t length) {
     while (length > 0) {
-        const ssize_t n = write(terminalOutput, bytes, length);
+        const ssize_t n = write(fd, bytes, length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         bytes += n;
         length -= static_cast<size_t>(n);
     }
+}
+
+void WriteAll(const char* bytes, size_t length) {
+    WriteAllTo(terminalOutput, bytes, length);
 }
 
 // Only async-signal-safe calls from here to the end of the handlers.
@@ -116,6 +123,11 @@ void RaiseAsDefault(int signal) {
 // How long the key reader has to end the program after a signal left to it.
 constexpr unsigned endLeftForSeconds = 1;
 
+// The lines kept for the end, after the terminal is put back.
+void SayEndLines() {
+    WriteAllTo(STDERR_FILENO, endLineBytes, static_cast<size_t>(endLinesLength));
+}
+
 void OnEndSignal(int signal) {
     // Ctrl-C, the user's way out, and any end while the terminal still owes replies are left to
     // the key reader, which ends the program by its own way out: the replies taken in, the lines
@@ -127,7 +139,16 @@ void OnEndSignal(int signal) {
         return;
     }
     PutTerminalBack();
+    SayEndLines();
     _exit(128 + (signal == SIGALRM && endSignal != 0 ? endSignal : signal));
+}
+
+// A library that ends the program with exit() (as Xlib's handlers would) finds the terminal
+// taken: it is put back here, as the handlers of the signals that end the program put it back.
+void AtExit() {
+    if (endedByProgram || !rawWanted) return;
+    PutTerminalBack();
+    SayEndLines();
 }
 
 void OnFatalSignal(int signal) {
@@ -144,6 +165,13 @@ void OnContinue(int) {
 
 void OnStopSignal(int signal) {
     const int savedErrno = errno;
+    // The program takes the window away first, and stops in TakeStop's caller; a second stop
+    // before then stops now, with the window as it is.
+    if (stopsLeft && stopNoted == 0) {
+        stopNoted = signal;
+        return;
+    }
+    stopNoted = 0;
     PutTerminalBack();
     RaiseAsDefault(signal);
     // Here after the continue, whose handler has run already, or at once where the system does
@@ -291,6 +319,27 @@ class PosixTerminal : public TerminalBackend {
         return RunProgram(argv, output);
     }
 
+    void LeaveStops(bool left) override { stopsLeft = left && stopsHandled; }
+
+    int TakeStop() override {
+        const int signal = stopNoted;
+        stopNoted = 0;
+        return signal;
+    }
+
+    void Stop(int signal) override {
+        PutTerminalBack();
+        RaiseAsDefault(signal);
+        // Continued: the handler back in place before the signal may come again.
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal);
+        sigprocmask(SIG_BLOCK, &only, nullptr);
+        SetHandler(signal, OnStopSignal);
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        if (suspended) TakeTerminalAgain();
+    }
+
   private:
     // Nobody reads any more (a closed pipe or terminal), or the output itself failed (a full
     // disk, a file grown too large, an I/O error on a file).
@@ -332,6 +381,7 @@ void InstallSignalHandlers() {
     SetHandler(SIGCONT, OnContinue);
     SetHandler(SIGWINCH, OnTerminalResize);
     std::signal(SIGPIPE, SIG_IGN);
+    std::atexit(AtExit);
 }
 
 TerminalBackend& SystemTerminal() {

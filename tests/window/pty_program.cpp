@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -35,6 +36,7 @@ std::string NameOf(const std::string& variable) {
 }  // namespace
 
 PtyProgram::~PtyProgram() {
+    if (job > 0 && pid > 0) kill(job, SIGKILL);
     if (pid > 0) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -43,9 +45,37 @@ PtyProgram::~PtyProgram() {
     if (input >= 0) close(input);
 }
 
+namespace {
+
+// The child as a shell would run the job: in a group of its own that has the terminal, its end
+// passed on as the shell's own.
+[[noreturn]] void RunAsJob(char* const args[], char* const envp[], int terminal) {
+    int ready[2];
+    if (pipe(ready) != 0) _exit(126);
+    const pid_t job = fork();
+    if (job < 0) _exit(126);
+    if (job == 0) {
+        close(ready[1]);
+        char go;
+        if (read(ready[0], &go, 1) != 1) _exit(126);
+        execve(args[0], args, envp);
+        _exit(127);
+    }
+    setpgid(job, job);
+    tcsetpgrp(terminal, job);
+    close(ready[0]);
+    if (write(ready[1], "g", 1) != 1) _exit(126);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+}  // namespace
+
 bool StartInPty(PtyProgram& program, const std::vector<std::string>& argv,
                 const std::vector<std::string>& environment, const std::string& folder,
-                bool pipedInput) {
+                bool pipedInput, bool asJob) {
     int pipe[2] = {-1, -1};
     if (pipedInput && pipe2(pipe, O_CLOEXEC) != 0) return false;
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -93,6 +123,7 @@ bool StartInPty(PtyProgram& program, const std::vector<std::string>& argv,
         dup2(pipedInput ? pipe[0] : slave, STDIN_FILENO);
         dup2(slave, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
+        if (asJob) RunAsJob(args.data(), envp.data(), slave);
         execve(args[0], args.data(), envp.data());
         _exit(127);
     }
@@ -101,6 +132,18 @@ bool StartInPty(PtyProgram& program, const std::vector<std::string>& argv,
     program.pid = pid;
     program.master = master;
     program.input = pipe[1];
+    if (asJob) {
+        // The job is the shell's only child.
+        const long long deadline = NowMs() + 5000;
+        while (program.job <= 0 && NowMs() < deadline) {
+            std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                                   "/children");
+            pid_t child = -1;
+            if (children >> child) program.job = child;
+            if (program.job <= 0) poll(nullptr, 0, 5);
+        }
+        if (program.job <= 0) return false;
+    }
     return true;
 }
 
@@ -130,6 +173,7 @@ bool AwaitEnd(PtyProgram& program, int timeoutMs) {
         ReadSome(program, 20);
         if (waitpid(program.pid, &status, WNOHANG) == program.pid) break;
         if (NowMs() > deadline) {
+            if (program.job > 0) kill(program.job, SIGKILL);
             kill(program.pid, SIGKILL);
             waitpid(program.pid, &status, 0);
             program.pid = -1;

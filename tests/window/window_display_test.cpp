@@ -1,5 +1,5 @@
 // KRIVKA_DISPLAY=window: the built program in a pseudo-terminal, its window on an X server of
-// the test's own, drawn by SDL's software renderer and read back from the server.
+// the test's own, drawn by the program into the window's surface and read back from the server.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,7 +39,7 @@ class WindowDisplay : public testing::Test {
                bool pipedInput = false) {
         std::vector<std::string> variables{
             "KRIVKA_DISPLAY=window", "DISPLAY=" + server.display,
-            "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_RENDER_DRIVER=software", "LANG=C.UTF-8",
+            "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "LANG=C.UTF-8",
             // A plain terminal, also where the tests run inside tmux or screen.
             "TERM=xterm", "TMUX=", "TMUX_PANE=", "STY=",
             "LSAN_OPTIONS=suppressions=" KRIVKA_SOURCE_DIR
@@ -209,6 +209,9 @@ TEST_P(WithoutDisplayServer, OneLineSaysSoAndTheTerminalShowsTheGraph) {
     TypeInto(program, "\r");
     ASSERT_TRUE(AwaitEnd(program, windowWaitMs));
     EXPECT_EQ(program.exitCode, 0);
+    // Said again after the terminal is put back, where the intro no longer covers it.
+    EXPECT_EQ(Occurrences(program.received, line), 2) << program.received;
+    EXPECT_GT(program.received.rfind(line), program.received.rfind("\x1b[?25h"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingServerCase{
                         "a_display_nobody_serves",
                         {"DISPLAY=:4093"},
-                        "no display server answers at DISPLAY=:4093 (SDL2: x11 not available)"}),
+                        "no display server answers at DISPLAY=:4093 (nothing listens there)"}),
     [](const testing::TestParamInfo<MissingServerCase>& info) {
         return std::string(info.param.name);
     });

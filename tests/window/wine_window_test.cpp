@@ -114,4 +114,39 @@ TEST_F(WineWindow, ShowsTheScreenAtEverySizeAndClosesOnAKeyTheCloseButtonOrTheCo
     EXPECT_EQ(krivka.exitCode, 0);
 }
 
+// The output without the control sequences wine's console draws with (ESC [ ... final byte),
+// where wine draws every character apart.
+std::string WithoutCsi(const std::string& output) {
+    std::string text;
+    for (size_t i = 0; i < output.size(); ++i) {
+        if (output.compare(i, 2, "\x1b[") != 0) {
+            text += output[i];
+            continue;
+        }
+        size_t end = i + 2;
+        while (end < output.size() && (output[end] < 0x40 || output[end] > 0x7e)) ++end;
+        i = end;
+    }
+    return text;
+}
+
+// A value from outside quoted in a message reaches the console with its controls as '?', as in
+// the Linux program.
+TEST_F(WineWindow, AMessageShowsTheSettingSafely) {
+    PtyProgram krivka;
+    ASSERT_TRUE(StartInPty(
+        krivka, {wine, "krivka.exe"},
+        {"WINEPREFIX=" + prefix, "WINEDEBUG=-all",
+         "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d", "DISPLAY=" + server.display,
+         "WAYLAND_DISPLAY=", "KRIVKA_DISPLAY=bogus\x1b]0;PWNED\x07", "TERM=xterm"},
+        folder));
+    ASSERT_TRUE(AwaitOutput(krivka, prompt, 1, 6 * windowWaitMs)) << krivka.received;
+    EXPECT_NE(WithoutCsi(krivka.received).find("KRIVKA_DISPLAY=bogus?]0;PWNED?"), std::string::npos)
+        << krivka.received;
+    EXPECT_EQ(krivka.received.find("\x1b]0;PWNED"), std::string::npos) << krivka.received;
+    TypeInto(krivka, "\r");
+    ASSERT_TRUE(AwaitEnd(krivka, windowWaitMs));
+    EXPECT_EQ(krivka.exitCode, 0);
+}
+
 }  // namespace

@@ -155,3 +155,8 @@ void XClient::AskToClose(Window window) {
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
 }
+
+void XClient::Destroy(Window window) {
+    XDestroyWindow(display, window);
+    XSync(display, False);
+}

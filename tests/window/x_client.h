@@ -43,6 +43,8 @@ class XClient {
     // What a window manager does when the window's close button is pressed: the focus to the
     // window, and the request to close it.
     void AskToClose(Window window);
+    // Destroys the window, as a client other than its own may.
+    void Destroy(Window window);
 
   private:
     Display* display = nullptr;
