@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -692,6 +693,9 @@ TEST_P(InNewerTmux, ShowsTheGraphAsTheTerminalOutsideCan) {
             Framebuffer shown;
             ASSERT_EQ(DecodeSixelPicture(sixel, shown), "");
             EXPECT_EQ(Problem(shown, DrawGraph("sin(x)", 16).pixels), "");
+            // Every colour defined as RGB: xterm drops a picture with a register of no colour
+            // system (#n;0;...), which tmux writes for one the picture left undefined.
+            EXPECT_EQ(std::regex_search(sixel, std::regex("#[0-9]+;0;")), false);
             break;
         }
         case Shown::Braille:

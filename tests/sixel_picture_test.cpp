@@ -277,6 +277,25 @@ TEST(SixelFormat, ExactBytesForSmallPictures) {
     }
 }
 
+// For tmux, which draws the picture again itself: every register defined, in order, whether
+// used or not, and the picture's data as it is.
+TEST(SixelFormat, AllRegistersDefinedForAMultiplexerThatDrawsItAgain) {
+    Framebuffer picture = MakeFramebuffer(10, 14);
+    picture.Set(2, 3, 4);
+    picture.Set(9, 7, 15);
+    const std::string all = EncodeSixel(picture, SixelRegisters::All);
+    std::string registers;
+    for (int color = 0; color < 16; ++color) {
+        const Rgb& rgb = palette[color];
+        registers += "#" + std::to_string(color) + ";2;" +
+                     std::to_string((rgb.red * 100 + 127) / 255) + ";" +
+                     std::to_string((rgb.green * 100 + 127) / 255) + ";" +
+                     std::to_string((rgb.blue * 100 + 127) / 255);
+    }
+    EXPECT_EQ(all, "\x1bP0;0;0q\"1;1;10;14" + registers + "#4??G-#15!9?A\x1b\\");
+    EXPECT_EQ(all.find(";0;0;0;0"), std::string::npos);
+}
+
 // The rules of the form, checked on whole screens at the sizes the terminal gets.
 TEST(SixelFormat, BandsCarryOnlyTheirColours) {
     const TerminalSize noTerminal{};

@@ -78,7 +78,7 @@ std::vector<uint8_t> bandBits;
 
 }  // namespace
 
-std::string EncodeSixel(const Framebuffer& picture) {
+std::string EncodeSixel(const Framebuffer& picture, SixelRegisters registers) {
     const int width = picture.width;
     const int height = picture.height;
     if (width <= 0 || height <= 0) return {};
@@ -97,7 +97,7 @@ std::string EncodeSixel(const Framebuffer& picture) {
 
     const uint16_t used = UsedColors(picture) | 1;
     for (int color = 0; color < 16; ++color) {
-        if (used & (1u << color)) DefineColor(out, color);
+        if (registers == SixelRegisters::All || (used & (1u << color))) DefineColor(out, color);
     }
 
     if (bandBits.size() < static_cast<size_t>(16) * width) bandBits.assign(16 * width, 0);

@@ -6,10 +6,10 @@
 #include "platform/terminal/escapes.h"
 
 std::string SixelPicture(const ScreenLayers& screen, const TerminalSize& terminal, int cellWidth,
-                         int cellHeight, int sizeLimit) {
+                         int cellHeight, int sizeLimit, SixelRegisters registers) {
     PictureSize size = FitPicture(screen.pixels.width, screen.pixels.height, terminal, cellWidth,
                                   cellHeight, sizeLimit);
     std::string out(cursorHome);
-    out += EncodeSixel(ScreenAtSize(screen, size));
+    out += EncodeSixel(ScreenAtSize(screen, size), registers);
     return out;
 }

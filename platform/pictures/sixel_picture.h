@@ -4,10 +4,12 @@
 #include <string>
 
 #include "platform/pictures/screen_layers.h"
+#include "platform/pictures/sixel_encoder.h"
 #include "platform/terminal/terminal_size.h"
 
 // terminal.columns and terminal.rows of 0 mean there is no terminal (a pipe): factor 1. Reduced,
 // the texts stay at full size (ScreenAtSize). sizeLimit is the largest side the terminal takes
 // (sixelMaxSide where it does not say).
 std::string SixelPicture(const ScreenLayers& screen, const TerminalSize& terminal, int cellWidth,
-                         int cellHeight, int sizeLimit);
+                         int cellHeight, int sizeLimit,
+                         SixelRegisters registers = SixelRegisters::Used);

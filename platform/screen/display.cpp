@@ -91,8 +91,12 @@ std::string Picture(const FinishedScreen& screen, const TerminalSize& terminal, 
         }
         case DisplayKind::Sixel: {
             escapeString = true;
+            // Drawn again by tmux itself, where it is not passed on.
+            const bool byTmux =
+                display.shown.byPane && display.shown.passthrough == Passthrough::None;
             std::string out = SixelPicture(screen.layers(), terminal, cell.width, cell.height,
-                                           display.shown.sixelLimit);
+                                           display.shown.sixelLimit,
+                                           byTmux ? SixelRegisters::All : SixelRegisters::Used);
             return onTerminal ? ThroughMultiplexer(out) : out;
         }
         case DisplayKind::Braille:
