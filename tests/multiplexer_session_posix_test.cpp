@@ -154,8 +154,14 @@ class TmuxSession : public testing::Test {
         const std::string run = "'" + std::string(KRIVKA_BINARY) + "' 2>'" + folder +
                                 "/errors'; echo $? >'" + folder + "/exit'";
         std::ofstream(folder + "/run") << run << "\n";
+        if (!paneTmux.empty()) {
+            std::filesystem::create_directory(folder + "/fake");
+            std::ofstream(folder + "/fake/tmux") << "#!/bin/sh\n" << paneTmux << "\n";
+            std::filesystem::permissions(folder + "/fake/tmux", std::filesystem::perms::owner_all);
+        }
         std::ofstream(folder + "/pane.sh")
             << "cd '" << KRIVKA_SOURCE_DIR << "'\n"
+            << (paneTmux.empty() ? "" : "export PATH='" + folder + "/fake':\"$PATH\"\n")
             << (display.empty() ? "" : "export KRIVKA_DISPLAY=" + display + "\n")
             // A shell with job control, for Ctrl-Z and fg, which the test types the program's
             // command into; else Ctrl-C and Ctrl-\ reach the whole pane: the shell waits them
@@ -408,6 +414,7 @@ class TmuxSession : public testing::Test {
     bool inScreen = false;
     bool inShell = false;
     std::string tmux = "tmux";  // the program, found on the PATH or by its path
+    std::string paneTmux;       // where set, the script the program in the pane runs as tmux
 
     std::string folder;
     std::string socket;
@@ -564,6 +571,32 @@ TEST_F(TmuxSession, PassthroughSwitchedOnMeanwhileIsNotAskedFor) {
     ExpectPaneAsFound();
 }
 
+class LingeringTmux : public TmuxSession, public testing::WithParamInterface<const char*> {};
+
+// A tmux asked about the pane that answers and runs on with its output closed, or ignores the
+// terminate: the intro comes within the second the question is given, and nothing of it is left
+// running once the program ended.
+TEST_P(LingeringTmux, HoldsTheIntroBackForASecondAtMost) {
+    paneTmux = GetParam();
+    const long long start = NowMs();
+    Start(Outer::Kitty, true);
+    // The client's start, the pane's shell, the program and the bound of one second.
+    EXPECT_LT(NowMs() - start, 4000);
+    Type("sin(x)\r");
+    ASSERT_TRUE(WaitForPane("\xe2\xa0"));
+    Type(" \r");
+    EXPECT_EQ(ExitCode(), 0);
+    EXPECT_EQ(Output({"pgrep", "-f", folder + "/fake/tmux"}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Children, LingeringTmux,
+    testing::Values("echo '1|1|0|0|on|bottom|1|xterm-kitty|focus||1'; exec >&-; sleep 10",
+                    "trap '' TERM; echo '1|1|0|0|on|bottom|1|xterm-kitty|focus||1'; sleep 10"),
+    [](const testing::TestParamInfo<const char*>& info) {
+        return std::string(info.index == 0 ? "closes_its_output" : "ignores_the_terminate");
+    });
+
 // The pane's first cell in the terminal outside, and its size, wherever the pane lies.
 TEST_F(TmuxSession, APaneOnTheRightGetsThePictureOverItAtItsSize) {
     if (!CanDecodeSixel()) GTEST_SKIP() << "needs Debian's package libsixel-dev";
@@ -612,6 +645,28 @@ TEST_F(TmuxSession, ThePictureComesAgainAfterAResizeAndWhenThePaneComesIntoView)
     Type("\x1b[I");
     AwaitPictures(0, 3);
     EXPECT_EQ(Count(received, "\x1b_Ga=T"), 3);
+    Type(" ");
+    ASSERT_TRUE(WaitForPane("f(x):="));
+    Type("\r");
+    EXPECT_EQ(ExitCode(), 0);
+    ExpectPaneAsFound();
+}
+
+// Windows switched fast: a burst of focus reports gives one picture once it is over, not one a
+// report.
+TEST_F(TmuxSession, ABurstOfFocusReportsGivesOnePicture) {
+    Start(Outer::Kitty, true);
+    Type("sin(x)\r");
+    AwaitPictures(0, 1);
+    ASSERT_EQ(Count(received, "\x1b_Ga=T"), 1);
+    // A loss and a return of the focus every 10 ms for half a second, which tmux passes on.
+    for (int i = 0; i < 50; ++i) {
+        Type("\x1b[O\x1b[I");
+        Pump(10);
+    }
+    AwaitPictures(0, 2);
+    Pump(1000);
+    EXPECT_EQ(Count(received, "\x1b_Ga=T"), 2);
     Type(" ");
     ASSERT_TRUE(WaitForPane("f(x):="));
     Type("\r");
