@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pictures/picture_deflate.h"
 #include "platform/pictures/picture_size.h"
 #include "platform/pictures/row_deflate.h"
 #include "platform/pictures/used_colors.h"
@@ -40,8 +41,7 @@ struct UsedColorTable {
     uint8_t index[16] = {};
 };
 
-UsedColorTable FindUsedColors(const Framebuffer& picture) {
-    const uint16_t used = UsedColors(picture);
+UsedColorTable ColorTableOf(uint16_t used) {
     UsedColorTable colors;
     for (int c = 0; c < 16; ++c) {
         if (!(used & (1u << c))) continue;
@@ -49,6 +49,65 @@ UsedColorTable FindUsedColors(const Framebuffer& picture) {
         colors.color[colors.count++] = static_cast<uint8_t>(c);
     }
     return colors;
+}
+
+UsedColorTable FindUsedColors(const Framebuffer& picture) {
+    return ColorTableOf(UsedColors(picture));
+}
+
+// A group of eight pixels of a row that are not all black: its row and which eight of the row.
+struct LitGroup {
+    uint16_t row;
+    uint16_t group;
+};
+
+// The colours the picture uses, with its lit groups of eight in lit, in order; the pixels after
+// the last whole group of a row are counted in the colours but not listed. One pass over the
+// pixels for both: a graph is black but for thin lines, so the rows are packed from the list.
+uint16_t ScanLitGroups(const Framebuffer& picture, std::vector<LitGroup>& lit) {
+    lit.clear();
+    uint16_t used = 0;
+    uint64_t lastWord = 0;
+    const int width = picture.width;
+    // A lit group: its colours, unless it is the one before again (an axis crosses every row at
+    // one place).
+    auto take = [&](int y, int x, uint64_t word) {
+        if (word == 0) {
+            used |= 1;
+            return;
+        }
+        lit.push_back({static_cast<uint16_t>(y), static_cast<uint16_t>(x / 8)});
+        if (word == lastWord) return;
+        for (int i = 0; i < 8; ++i) used |= static_cast<uint16_t>(1u << ((word >> (8 * i)) & 15));
+        lastWord = word;
+    };
+    for (int y = 0; y < picture.height; ++y) {
+        const uint8_t* pixels = &picture.pixels[static_cast<size_t>(y) * width];
+        int x = 0;
+        // Four groups at a time, most of them black.
+        for (; x + 32 <= width; x += 32) {
+            uint64_t a, b, c, d;
+            std::memcpy(&a, pixels + x, 8);
+            std::memcpy(&b, pixels + x + 8, 8);
+            std::memcpy(&c, pixels + x + 16, 8);
+            std::memcpy(&d, pixels + x + 24, 8);
+            if (((a | b) | (c | d)) == 0) {
+                used |= 1;
+                continue;
+            }
+            take(y, x, a);
+            take(y, x + 8, b);
+            take(y, x + 16, c);
+            take(y, x + 24, d);
+        }
+        for (; x + 8 <= width; x += 8) {
+            uint64_t word;
+            std::memcpy(&word, pixels + x, sizeof word);
+            take(y, x, word);
+        }
+        for (; x < width; ++x) used |= static_cast<uint16_t>(1u << (pixels[x] & 15));
+    }
+    return used;
 }
 
 // The fewest bits a pixel that tell the colours apart: a graph uses three colours, so two bits.
@@ -59,29 +118,40 @@ int BitDepth(int colorCount) {
 }
 
 // Rows of pixels packed high bits first into raw, which is all 0, each after filter byte 0
-// (none). Black, where the picture uses it, is index 0, so it is passed over a word at a time.
+// (none): the lit groups of eight, each into depth bytes of its own, then the pixels after the
+// last whole group of each row. Black, where the picture uses it, is index 0, so the rest stays.
 // On graphs of sin x, x^2-3*x, tan x, 1/x, log x and odm x at zooms 1, 16 and 200, Sub, Up and a
 // choice per row each made the compressed data larger (optipng -o7 keeps None on all of them):
 // flat colour with thin lines repeats well as it is.
 template <int depth>
-void PackRows(const Framebuffer& picture, const UsedColorTable& colors, uint8_t* raw) {
+void PackRows(const Framebuffer& picture, const std::vector<LitGroup>& lit,
+              const UsedColorTable& colors, uint8_t* raw) {
     constexpr int perByte = 8 / depth;
     const int width = picture.width;
     const size_t rowBytes = (static_cast<size_t>(width) * depth + 7) / 8;
+    // The same eight come again and again, so the last ones packed are kept.
+    uint64_t lastWord = 0;
+    uint32_t lastPacked = 0;
+    for (const LitGroup& g : lit) {
+        const uint8_t* pixels = &picture.pixels[static_cast<size_t>(g.row) * width + g.group * 8];
+        uint64_t word;
+        std::memcpy(&word, pixels, sizeof word);
+        if (word != lastWord) {
+            // Byte i / perByte of the group in bits 8 * (i / perByte) up.
+            lastPacked = 0;
+            for (int i = 0; i < 8; ++i) {
+                const int shift = 8 * (i / perByte) + 8 - depth * (i % perByte + 1);
+                lastPacked |= static_cast<uint32_t>(colors.index[pixels[i] & 15]) << shift;
+            }
+            lastWord = word;
+        }
+        uint8_t* bytes = raw + (rowBytes + 1) * g.row + 1 + static_cast<size_t>(g.group) * depth;
+        for (int k = 0; k < depth; ++k) bytes[k] = static_cast<uint8_t>(lastPacked >> (8 * k));
+    }
     for (int y = 0; y < picture.height; ++y) {
         uint8_t* row = raw + (rowBytes + 1) * y + 1;
         const uint8_t* pixels = &picture.pixels[static_cast<size_t>(y) * width];
-        int x = 0;
-        for (; x + 8 <= width; x += 8) {
-            uint64_t word;
-            std::memcpy(&word, pixels + x, sizeof word);
-            if (word == 0) continue;
-            for (int i = x; i < x + 8; ++i) {
-                const int shift = 8 - depth * (i % perByte + 1);
-                row[i / perByte] |= static_cast<uint8_t>(colors.index[pixels[i] & 15] << shift);
-            }
-        }
-        for (; x < width; ++x) {
+        for (int x = width / 8 * 8; x < width; ++x) {
             const int shift = 8 - depth * (x % perByte + 1);
             row[x / perByte] |= static_cast<uint8_t>(colors.index[pixels[x] & 15] << shift);
         }
@@ -123,56 +193,15 @@ void PackEnlargedRows(const Framebuffer& screen, int factor, const UsedColorTabl
     }
 }
 
-// One deflate stream and the buffers of the rows and of their compressed form, kept from one
-// picture to the next: a run of graphs then does not take and give back their memory per graph.
+// The buffers of the rows and of their compressed form, kept from one picture to the next: a
+// run of graphs then does not take and give back their memory per graph.
 struct PngWork {
-    z_stream stream{};
-    bool streamReady = false;
     std::vector<uint8_t> raw;
     std::vector<uint8_t> packed;
+    std::vector<LitGroup> lit;
 };
 
 PngWork work;
-
-// How deflate looks for repeats. A graph is black with thin lines: most of what repeats is the
-// row above, a row's length back, which run-length matching (distance 1 only) cannot see, so
-// steep lines cost it a literal or two per row. Up to the screen's size, every string is hashed
-// and each match is looked for a little further back than a row, which comes close to optipng
-// -o7's bytes on every graph measured (bench/README.md). Larger pictures, all of
-// them enlargements whose rows repeat in whole, keep to run-length matching, whose time does not
-// grow with the length of a row.
-constexpr size_t searchedPixels = 640 * 480;
-
-bool Deflate(const uint8_t* raw, size_t size, size_t rowBytes, size_t pixels, size_t& packedSize) {
-    z_stream& stream = work.stream;
-    if (!work.streamReady) {
-        if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_RLE) != Z_OK)
-            return false;
-        work.streamReady = true;
-    } else if (deflateReset(&stream) != Z_OK) {
-        return false;
-    }
-    // The tuning is undone by every reset.
-    if (pixels <= searchedPixels) {
-        const int chain = static_cast<int>(std::min<size_t>(rowBytes + 32, 4096));
-        // Level 3 matches greedily; its lazy-match limit is then how long a match may be and still
-        // have its strings hashed: all of them.
-        if (deflateParams(&stream, 3, Z_DEFAULT_STRATEGY) != Z_OK ||
-            deflateTune(&stream, 32, 258, 258, chain) != Z_OK)
-            return false;
-    } else if (deflateParams(&stream, Z_BEST_COMPRESSION, Z_RLE) != Z_OK) {
-        return false;
-    }
-    const size_t bound = deflateBound(&stream, static_cast<uLong>(size));
-    if (work.packed.size() < bound) work.packed.resize(bound);
-    stream.next_in = const_cast<uint8_t*>(raw);
-    stream.avail_in = static_cast<uInt>(size);
-    stream.next_out = work.packed.data();
-    stream.avail_out = static_cast<uInt>(work.packed.size());
-    const int result = deflate(&stream, Z_FINISH);
-    packedSize = stream.total_out;
-    return result == Z_STREAM_END;
-}
 
 // The PNG file around its compressed rows.
 std::string PngFile(int width, int height, int depth, const UsedColorTable& colors,
@@ -206,21 +235,19 @@ std::string PngFile(int width, int height, int depth, const UsedColorTable& colo
 
 std::string EncodePng(const Framebuffer& picture) {
     if (picture.width <= 0 || picture.height <= 0) return {};
-    const UsedColorTable colors = FindUsedColors(picture);
+    const UsedColorTable colors = ColorTableOf(ScanLitGroups(picture, work.lit));
     const int depth = BitDepth(colors.count);
     const size_t rowBytes = (static_cast<size_t>(picture.width) * depth + 7) / 8;
     const size_t rawSize = (rowBytes + 1) * picture.height;
     if (work.raw.size() < rawSize) work.raw.resize(rawSize);
     uint8_t* const raw = work.raw.data();
     std::memset(raw, 0, rawSize);
-    if (depth == 1) PackRows<1>(picture, colors, raw);
-    if (depth == 2) PackRows<2>(picture, colors, raw);
-    if (depth == 4) PackRows<4>(picture, colors, raw);
-    size_t packedSize = 0;
-    if (!Deflate(raw, rawSize, rowBytes, static_cast<size_t>(picture.width) * picture.height,
-                 packedSize))
-        return {};
-    return PngFile(picture.width, picture.height, depth, colors, work.packed.data(), packedSize);
+    if (depth == 1) PackRows<1>(picture, work.lit, colors, raw);
+    if (depth == 2) PackRows<2>(picture, work.lit, colors, raw);
+    if (depth == 4) PackRows<4>(picture, work.lit, colors, raw);
+    if (!DeflatePictureRows(raw, rowBytes + 1, picture.height, work.packed)) return {};
+    return PngFile(picture.width, picture.height, depth, colors, work.packed.data(),
+                   work.packed.size());
 }
 
 std::string EncodePng(const Framebuffer& screen, int factor) {
