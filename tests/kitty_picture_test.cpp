@@ -168,10 +168,18 @@ TEST(KittyPicture, PngEqualsTheScreenPixelForPixel) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             const std::string picture = KittyPicture(screen, c.terminal, c.cellWidth, c.cellHeight);
-            ASSERT_EQ(picture.rfind("\x1b[H", 0), 0u) << "placed at the top-left corner";
+            // A terminal's picture is the screen, from its top-left corner, and keeps the cursor;
+            // with no terminal (a file) each picture goes where the cursor is and moves it past.
+            const bool onTerminal = c.terminal.columns > 0;
+            if (onTerminal) {
+                ASSERT_EQ(picture.rfind("\x1b[H", 0), 0u) << "placed at the top-left corner";
+            } else {
+                ASSERT_EQ(picture.rfind("\x1b_G", 0), 0u) << "placed at the cursor";
+            }
             std::string error;
             const std::vector<Command> commands = ReadCommands(picture, error);
             ASSERT_EQ(error, "");
+            EXPECT_EQ(commands.front().Key("C"), onTerminal ? "1" : "0");
             std::string payload;
             for (const Command& command : commands) payload += command.payload;
             std::string png;
@@ -183,9 +191,11 @@ TEST(KittyPicture, PngEqualsTheScreenPixelForPixel) {
     }
 }
 
+// The picture on a terminal, which the next one replaces and the graph's end deletes.
 TEST(KittyDelete, RemovesThePictureById) {
     std::string error;
-    const std::vector<Command> shown = ReadCommands(KittyPicture(PlotScreen(), {}, 10, 20), error);
+    const std::vector<Command> shown =
+        ReadCommands(KittyPicture(PlotScreen(), {200, 60, 2000, 1200}, 10, 20), error);
     ASSERT_EQ(error, "");
     ASSERT_FALSE(shown.empty());
     const std::string removal = KittyDelete();

@@ -199,14 +199,17 @@ TEST(PictureIdentity, EnlargedPngHoldsTheOldRowsAndPalette) {
     }
 }
 
-// The kitty escapes around the PNG, as they were built from the whole base64 text.
-std::string OldKittyFrame(const std::string& png) {
+// The kitty escapes around the PNG, as they were built from the whole base64 text: on a terminal
+// from the top-left corner, the cursor kept; with none at the cursor, which moves past, under the
+// id given (77).
+std::string OldKittyFrame(const std::string& png, bool onTerminal) {
     const std::string payload = Base64Encode(png);
-    std::string out = "\x1b[H";
+    std::string out = onTerminal ? "\x1b[H" : "";
     for (size_t at = 0; at < payload.size(); at += 4096) {
         const size_t length = std::min<size_t>(4096, payload.size() - at);
         out += "\x1b_G";
-        out += at == 0 ? "a=T,f=100,q=2,i=4247,C=1," : "q=2,";
+        if (at == 0) out += onTerminal ? "a=T,f=100,q=2,i=4247,C=1," : "a=T,f=100,q=2,i=77,C=0,";
+        if (at > 0) out += "q=2,";
         out += at + length < payload.size() ? "m=1;" : "m=0;";
         out.append(payload, at, length);
         out += "\x1b\\";
@@ -232,13 +235,14 @@ TEST(PictureIdentity, WholePicturesAreTheOldOnes) {
             const int factor = kittySize.width / 640;
             const std::string png = factor > 1 ? EncodePng(screen.pixels, factor)
                                                : EncodePng(ScalePicture(screen.pixels, kittySize));
-            EXPECT_EQ(
-                KittyPicture(screen.pixels, terminal.size, terminal.cellWidth, terminal.cellHeight),
-                OldKittyFrame(png))
+            const bool onTerminal = terminal.size.columns > 0;
+            EXPECT_EQ(KittyPicture(screen.pixels, terminal.size, terminal.cellWidth,
+                                   terminal.cellHeight, 77),
+                      OldKittyFrame(png, onTerminal))
                 << screen.name << " at " << kittySize.width;
             EXPECT_EQ(SixelPicture(screen.pixels, terminal.size, terminal.cellWidth,
                                    terminal.cellHeight, sixelMaxSide),
-                      "\x1b[H" + reference::EncodeSixel(screen.pixels))
+                      (onTerminal ? "\x1b[H" : "") + reference::EncodeSixel(screen.pixels))
                 << screen.name;
         }
     }

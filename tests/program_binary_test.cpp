@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@
 #include <unistd.h>
 
 #include "tests/support/child_program.h"
+#include "tests/support/drawn_graph.h"
 #include "tests/support/help_trouble.h"
+#include "tests/support/kitty_decode.h"
+#include "tests/support/sixel_decode.h"
 #include "tests/support/vt_screen.h"
 
 extern char** environ;
@@ -637,6 +641,76 @@ TEST_F(ProgramBinary, AFileOfFormulasPlotsEveryLine) {
     // The top label of the y axis stands once in every picture.
     EXPECT_EQ(Count(child.received, "y +15.0"), 3);
 }
+
+// KRIVKA_DISPLAY=sixel krivka <formulas >graph.six, then cat graph.six: a file is no screen, so
+// each picture goes where the cursor is, right after its formula's line, with a line end after
+// it; nothing homes the cursor, clears or switches the screen, and the graphs come in order.
+class ProgramBinaryFileOfPictures : public ProgramBinary,
+                                    public testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramBinaryFileOfPictures, HoldsTheGraphsInOrderBetweenTheLines) {
+    const std::string display = GetParam();
+    if (display == "sixel" && !CanDecodeSixel()) GTEST_SKIP() << "libsixel not installed";
+    const std::string file = directory + "/graph." + display;
+    std::ofstream(file).close();
+    Launch launch{{{"KRIVKA_DISPLAY", display}}};
+    launch.outputFile = file.c_str();
+    Child child;
+    Start(child, launch);
+    ASSERT_TRUE(Send(child, "sin(x)\nx^2-3*x\n\n"));
+    CloseInput(child);
+    const Outcome outcome = Finish(child);
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    for (const char* screenWide : {"\x1b[H", "\x1b[2J", "\x1b[?1049h", "\x1b[?1049l"}) {
+        EXPECT_EQ(written.find(screenWide), std::string::npos)
+            << "ESC" << std::string(screenWide + 1);
+    }
+    const std::string opening = display == "sixel" ? "\x1bP" : "\x1b_G";
+    std::vector<std::string> kittyIds;
+    size_t at = 0;
+    for (const char* text : {"sin(x)", "x^2-3*x"}) {
+        SCOPED_TRACE(text);
+        const std::string line = std::string(prompt) + text + "\n";
+        const size_t lineAt = written.find(line, at);
+        ASSERT_NE(lineAt, std::string::npos) << written.substr(at, 400);
+        const size_t start = lineAt + line.size();
+        ASSERT_EQ(written.compare(start, opening.size(), opening), 0);
+        // The picture ends with the string terminator of its last escape, kitty's m=0 chunk.
+        const size_t last = display == "sixel" ? start : written.find("m=0;", start);
+        ASSERT_NE(last, std::string::npos);
+        const size_t end = written.find("\x1b\\", last);
+        ASSERT_NE(end, std::string::npos);
+        ASSERT_LT(end + 2, written.size());
+        EXPECT_EQ(written[end + 2], '\n') << "a line end after the picture";
+        const std::string picture = written.substr(start, end + 2 - start);
+        Framebuffer shown;
+        ASSERT_EQ(display == "sixel" ? DecodeSixelPicture(picture, shown)
+                                     : DecodeKittyPicture(picture, shown),
+                  "");
+        EXPECT_TRUE(shown.pixels == DrawGraph(text, 16).pixels.pixels) << "the graph of " << text;
+        if (display == "kitty") {
+            // The cursor moved past the picture, and an id of its own, which a later picture
+            // does not take over.
+            std::string error;
+            const std::vector<Command> commands = ReadCommands(picture, error);
+            ASSERT_EQ(error, "");
+            EXPECT_EQ(commands.front().Key("C"), "0");
+            kittyIds.push_back(commands.front().Key("i"));
+        }
+        at = end + 3;
+    }
+    if (display == "kitty") {
+        ASSERT_EQ(kittyIds.size(), 2u);
+        EXPECT_NE(kittyIds[0], kittyIds[1]);
+    }
+    EXPECT_EQ(written.find(opening, at), std::string::npos) << "two pictures only";
+    EXPECT_EQ(Count(written, prompt), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramBinaryFileOfPictures, testing::Values("sixel", "kitty"));
 
 struct SignalCase {
     const char* name;

@@ -89,7 +89,13 @@ const Screen screens[] = {
 
 // --- Reading our own output ------------------------------------------------------------------
 
-std::string WithoutHome(const std::string& picture) {
+// The DCS of a picture: on a terminal after the cursor home, as the picture is the screen; with
+// no terminal (a file) from the first byte, as each picture goes where the cursor is.
+std::string DcsOf(const std::string& picture, const TerminalSize& terminal) {
+    if (terminal.columns == 0) {
+        EXPECT_EQ(picture.rfind("\x1bP", 0), 0u) << "the picture starts at the cursor";
+        return picture;
+    }
     EXPECT_EQ(picture.rfind("\x1b[H", 0), 0u) << "the picture starts at the top-left corner";
     return picture.substr(3);
 }
@@ -307,7 +313,8 @@ TEST(SixelFormat, BandsCarryOnlyTheirColours) {
             const Framebuffer full = screen.make();
             const PictureSize size = FitPicture(640, 480, *terminal, 6, 13, sixelMaxSide);
             const Framebuffer picture = ScalePicture(full, size);
-            const std::string dcs = WithoutHome(SixelPicture(full, *terminal, 6, 13, sixelMaxSide));
+            const std::string dcs =
+                DcsOf(SixelPicture(full, *terminal, 6, 13, sixelMaxSide), *terminal);
             const ParsedSixel parsed = ParseSixel(dcs);
             ASSERT_EQ(parsed.error, "");
 
@@ -363,7 +370,7 @@ TEST(SixelFormat, BandsCarryOnlyTheirColours) {
 TEST(SixelPicture, StartsAtHomeAndFitsAnXtermWindow) {
     // 80x24 cells of 6x13 offer 480x299 pixels above the last row.
     const std::string picture = SixelPicture(PlotScreen(), {80, 24, 484, 316}, 6, 13, sixelMaxSide);
-    const ParsedSixel parsed = ParseSixel(WithoutHome(picture));
+    const ParsedSixel parsed = ParseSixel(DcsOf(picture, {80, 24, 484, 316}));
     ASSERT_EQ(parsed.error, "");
     EXPECT_LE(parsed.width, 480);
     EXPECT_LE(parsed.height, 299);
@@ -423,18 +430,18 @@ TEST(SixelDecoded, EqualsTheScreenPixelForPixel) {
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
         const Framebuffer full = screen.make();
-        // Factor 1: no window.
-        EXPECT_EQ(CompareDecoded(WithoutHome(SixelPicture(full, {}, 10, 20, sixelMaxSide)), full),
+        // Factor 1: no terminal.
+        EXPECT_EQ(CompareDecoded(DcsOf(SixelPicture(full, {}, 10, 20, sixelMaxSide), {}), full),
                   "");
         // Factor 2.
         const Framebuffer doubled = ScalePicture(full, {1280, 960});
         EXPECT_EQ(CompareDecoded(EncodeSixel(doubled), doubled), "");
         // Reduced into an 80x24 xterm; the last band is five rows high.
         const Framebuffer reduced = ScalePicture(full, {399, 299});
-        EXPECT_EQ(
-            CompareDecoded(WithoutHome(SixelPicture(full, {80, 24, 484, 316}, 6, 13, sixelMaxSide)),
-                           reduced),
-            "");
+        EXPECT_EQ(CompareDecoded(DcsOf(SixelPicture(full, {80, 24, 484, 316}, 6, 13, sixelMaxSide),
+                                       {80, 24, 484, 316}),
+                                 reduced),
+                  "");
     }
 #endif
 }

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <string>
 
-inline void AppendNumber(std::string& out, int value) {
+template <typename Whole>
+void AppendNumber(std::string& out, Whole value) {
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end);

@@ -11,7 +11,8 @@
 
 namespace {
 
-// One id for every picture, so that each new one replaces the last and KittyDelete finds it.
+// One id for every picture on a terminal, so that each new one replaces the last and KittyDelete
+// finds it.
 constexpr int imageId = 4247;
 
 // The kitty graphics protocol takes at most 4096 payload bytes per escape: the base64 of 3072
@@ -22,7 +23,7 @@ constexpr size_t chunkPngBytes = chunkBytes / 4 * 3;
 }  // namespace
 
 std::string KittyPicture(const ScreenLayers& screen, const TerminalSize& terminal, int cellWidth,
-                         int cellHeight) {
+                         int cellHeight, uint32_t fileImageId) {
     PictureSize size =
         FitPicture(screen.pixels.width, screen.pixels.height, terminal, cellWidth, cellHeight, 0);
     // Enlarged by a whole factor, the picture is the screen's pixels repeated, which the encoder
@@ -34,7 +35,10 @@ std::string KittyPicture(const ScreenLayers& screen, const TerminalSize& termina
         whole ? EncodePng(screen.pixels, factor) : EncodePng(ScreenAtSize(screen, size));
     if (png.empty()) return {};
 
-    std::string out(cursorHome);
+    // On a terminal the picture is the whole screen, from its top-left corner; with none (a file)
+    // it is one picture after another, each where the cursor is.
+    const bool onTerminal = terminal.columns > 0 && terminal.rows > 0;
+    std::string out(onTerminal ? cursorHome : "");
     const size_t payloadSize = (png.size() + 2) / 3 * 4;
     out.reserve(payloadSize + payloadSize / chunkBytes * 16 + 64);
     for (size_t at = 0; at < png.size(); at += chunkPngBytes) {
@@ -42,11 +46,12 @@ std::string KittyPicture(const ScreenLayers& screen, const TerminalSize& termina
         const bool more = at + length < png.size();
         out += kittyCommandBegin;
         if (at == 0) {
-            // C=1 keeps the cursor where it is, so a picture reaching the bottom never scrolls;
-            // q=2 keeps replies, errors included, out of the keyboard input.
+            // On a terminal C=1 keeps the cursor where it is, so a picture reaching the bottom
+            // never scrolls; in a file, C=0 moves it past the picture, as past text. q=2 keeps
+            // replies, errors included, out of the keyboard input.
             out += "a=T,f=100,q=2,i=";
-            AppendNumber(out, imageId);
-            out += ",C=1,";
+            AppendNumber(out, onTerminal ? imageId : fileImageId);
+            out += onTerminal ? ",C=1," : ",C=0,";
         } else {
             out += "q=2,";
         }

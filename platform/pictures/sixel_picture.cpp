@@ -9,7 +9,10 @@ std::string SixelPicture(const ScreenLayers& screen, const TerminalSize& termina
                          int cellHeight, int sizeLimit, SixelRegisters registers) {
     PictureSize size = FitPicture(screen.pixels.width, screen.pixels.height, terminal, cellWidth,
                                   cellHeight, sizeLimit);
-    std::string out(cursorHome);
+    // On a terminal the picture is the whole screen, from its top-left corner; with none (a file)
+    // it is one picture after another, each where the cursor is.
+    const bool onTerminal = terminal.columns > 0 && terminal.rows > 0;
+    std::string out(onTerminal ? cursorHome : "");
     out += EncodeSixel(ScreenAtSize(screen, size), registers);
     return out;
 }

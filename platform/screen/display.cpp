@@ -68,6 +68,16 @@ std::string ThroughMultiplexer(std::string picture) {
     return Wrapped(passthrough, picture);
 }
 
+// The id of the next kitty picture written to a file. The pictures of one file, and as a rule
+// those of files written apart, differ, so that each stays where a terminal shows it: the
+// first is numbered from the clock, the others follow it.
+uint32_t NextFileImageId() {
+    if (display.fileImageId == 0) {
+        display.fileImageId = static_cast<uint32_t>(Terminal().NowMs() % 2000000000) * 2;
+    }
+    return ++display.fileImageId;
+}
+
 // The screen as this run's display shows it on the terminal, or, for a terminal of no size (a
 // stream), once at the screen's own size. escapeString tells that the picture is an escape
 // string, which an interrupt in the middle has to close.
@@ -78,7 +88,8 @@ std::string Picture(const FinishedScreen& screen, const TerminalSize& terminal, 
     switch (display.shown.kind) {
         case DisplayKind::Kitty: {
 #ifdef KRIVKA_KITTY
-            std::string out = KittyPicture(screen.layers(), terminal, cell.width, cell.height);
+            std::string out = KittyPicture(screen.layers(), terminal, cell.width, cell.height,
+                                           onTerminal ? 1 : NextFileImageId());
             if (onTerminal && display.kittyShown) out = KittyDelete() + out;
             if (onTerminal) display.kittyShown = true;
             escapeString = true;
@@ -204,10 +215,14 @@ void PresentOnTerminal(const FinishedScreen& screen) {
 }
 
 // Output that is no terminal gets the picture once, with no escape sequences unless a pixel
-// display was asked for by name.
+// display was asked for by name. A file is no screen: a pixel picture goes where the cursor is,
+// between the lines of the dialogue, and a line end after it, so that a terminal shown the file
+// shows the graphs one under another below what was there.
 void PresentToStream(const FinishedScreen& screen) {
     bool escapeString = false;
-    WriteOutput(Picture(screen, TerminalSize{0, 0, 0, 0}, CellSize{0, 0}, escapeString));
+    std::string out = Picture(screen, TerminalSize{0, 0, 0, 0}, CellSize{0, 0}, escapeString);
+    if (escapeString) out += '\n';
+    WriteOutput(out);
     FlushOutput();
 }
 

@@ -1,6 +1,7 @@
 // The display's state: how the graphics screen now open is shown.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/screen/chosen_display.h"
@@ -17,8 +18,9 @@ struct DisplayState {
     bool outOfView = false;     // the pane lost the focus
     bool presented = false;
     bool kittyShown = false;
-    bool inWindow = false;  // the graph is shown in the window
-    std::string title;      // the window's title for this graph
+    bool inWindow = false;     // the graph is shown in the window
+    std::string title;         // the window's title for this graph
+    uint32_t fileImageId = 0;  // the kitty id of the last picture written to a file, 0 before
 };
 
 extern DisplayState displayState;
