@@ -3,7 +3,7 @@
 'use strict';
 
 (function () {
-  const term = new Terminal({
+  const options = {
     // As a terminal's output processing turns the program's line ends into CR LF.
     convertEol: true,
     cursorBlink: true,
@@ -19,21 +19,45 @@
       brightCyan: '#55ffff', brightRed: '#ff5555', brightMagenta: '#ff55ff',
       brightYellow: '#ffff55', brightWhite: '#ffffff',
     },
-  });
-  const fit = new FitAddon.FitAddon();
-  const images = new ImageAddon.ImageAddon({ sixelSupport: true, iipSupport: false });
-  term.loadAddon(fit);
-  term.loadAddon(images);
-  term.open(document.getElementById('terminal'));
-  fit.fit();
-  new ResizeObserver(() => fit.fit()).observe(document.getElementById('terminal'));
+  };
+  const terminalElement = document.getElementById('terminal');
+  let term = null;
+  let fit = null;
+  let images = null;
+
+  // A terminal of its own for each run, as the first run found it: what the last one kept (its
+  // elements, its listeners, the edits of its text area, which the browser keeps for an undo)
+  // goes with it.
+  function openTerminal() {
+    if (term) term.dispose();
+    term = new Terminal(options);
+    fit = new FitAddon.FitAddon();
+    images = new ImageAddon.ImageAddon({ sixelSupport: true, iipSupport: false });
+    term.loadAddon(fit);
+    term.loadAddon(images);
+    term.open(terminalElement);
+    fit.fit();
+    term.onData((data) => {
+      if (running) {
+        running.type(data);
+      } else if (data === '\r') {
+        start();
+      }
+    });
+    term.onResize(() => {
+      if (running) running.noteResize();
+    });
+  }
+  new ResizeObserver(() => {
+    if (fit) fit.fit();
+  }).observe(terminalElement);
 
   const statusLine = document.getElementById('status');
   const againButton = document.getElementById('again');
   const encoder = new TextEncoder();
 
-  // The console of one run of the program.
-  function makeConsole() {
+  // The console of one run of the program, on that run's terminal.
+  function makeConsole(terminal) {
     const typed = [];  // Uint8Arrays not yet read
     let wake = null;
     let resized = false;
@@ -84,13 +108,13 @@
         });
       },
       write(bytes) {
-        term.write(bytes);
+        terminal.write(bytes);
       },
       // Columns, rows and the pixels they take, as a terminal's window size says them.
       size() {
-        const screen = term.element.querySelector('.xterm-screen');
+        const screen = terminal.element.querySelector('.xterm-screen');
         const box = screen ? screen.getBoundingClientRect() : { width: 0, height: 0 };
-        return [term.cols, term.rows, Math.floor(box.width), Math.floor(box.height)];
+        return [terminal.cols, terminal.rows, Math.floor(box.width), Math.floor(box.height)];
       },
       takeResize() {
         const was = resized;
@@ -105,17 +129,6 @@
   // The page's address with ?probe runs krivka --probe first: the report of what the terminal
   // answered and which display was chosen, to paste where the graph is not what was expected.
   const probeFirst = new URLSearchParams(window.location.search).has('probe');
-
-  term.onData((data) => {
-    if (running) {
-      running.type(data);
-    } else if (data === '\r') {
-      start();
-    }
-  });
-  term.onResize(() => {
-    if (running) running.noteResize();
-  });
 
   function ended(code) {
     running = null;
@@ -141,10 +154,9 @@
   function start() {
     againButton.hidden = true;
     statusLine.textContent = 'krivka is running.';
-    term.reset();
-    images.reset();
+    openTerminal();
     term.focus();
-    const krivkaConsole = makeConsole();
+    const krivkaConsole = makeConsole(term);
     running = krivkaConsole;
     runs += 1;
     createKrivka({
@@ -166,6 +178,10 @@
   });
 
   // For whoever drives the page, such as its tests.
-  window.krivkaPage = { term, images, runs: () => runs };
+  window.krivkaPage = {
+    get term() { return term; },
+    get images() { return images; },
+    runs: () => runs,
+  };
   start();
 })();

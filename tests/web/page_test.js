@@ -3,8 +3,8 @@
 // chromium (or the one CHROMIUM names) through puppeteer-core, and checks the program's run in
 // the page: the intro, the prompt, the graphs as Sixel pictures equal to what GRAPH_PIXELS (the
 // native build's drawing of a graph) draws, the keys back, the zoom, the end and the new start,
-// Ctrl-C, Ctrl-\, Ctrl-Z, paste and a resize. The graph of sin(x) in the page is saved as
-// SCREENSHOT.
+// Ctrl-C, Ctrl-\, Ctrl-Z, paste and a resize, then 20 restarts, after each of which the page is
+// as the first run found it. The graph of sin(x) in the page is saved as SCREENSHOT.
 'use strict';
 
 const { spawn, execFileSync } = require('child_process');
@@ -343,6 +343,84 @@ async function run(page, origin) {
   return { toPromptMs, toPictureMs };
 }
 
+// Restarts: the page after each of 20 restarts is as the first run found it. Each run shows a
+// graph, goes back to the prompt, ends with Enter and is started again with Enter; after the
+// garbage is collected the page holds the same elements (outside the terminal's rows, which
+// hold the screen's text), the same count of DOM nodes, attached or not, and of event listeners,
+// and one program's memory, that of the run in progress.
+async function restarts(page, origin) {
+  // Each program's WebAssembly memory (not that of the image addon's Sixel decoder), followed
+  // without keeping it alive.
+  await page.evaluateOnNewDocument(() => {
+    window.krivkaMemories = [];
+    const follow = (result) => {
+      const exports = (result.instance || result).exports || {};
+      for (const value of Object.values(exports)) {
+        if (value instanceof WebAssembly.Memory) window.krivkaMemories.push(new WeakRef(value));
+      }
+      return result;
+    };
+    for (const name of ['instantiate', 'instantiateStreaming']) {
+      const original = WebAssembly[name];
+      WebAssembly[name] = function (...args) {
+        const made = original.apply(this, args);
+        return new Error().stack.includes('/krivka.js') ? made.then(follow) : made;
+      };
+    }
+  });
+  await page.goto(origin + '/', { waitUntil: 'load' });
+  const session = await page.target().createCDPSession();
+  const afterAGraph = async () => {
+    await waitForScreen(page, atPrompt, 'the prompt');
+    await typeLine(page, 'sin(x)');
+    await pictureMatches(page, drawnGraph('sin(x)', 16));
+    await page.keyboard.press('Space');
+    await waitForScreen(page, atPrompt, 'the prompt after the graph');
+    // xterm.js draws its rows at the next frames.
+    await page.evaluate(() => new Promise((resolve) => {
+      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve, 100)));
+    }));
+    await session.send('HeapProfiler.collectGarbage');
+    const counters = await session.send('Memory.getDOMCounters');
+    const heap = await session.send('Runtime.getHeapUsage');
+    const inPage = await page.evaluate(() => {
+      const elements = [];
+      for (const element of document.getElementsByTagName('*')) {
+        // Each terminal's renderer has a number of its own in a class name.
+        const name = String(element.className).replace(/-owner-\d+/, '-owner');
+        if (!element.closest('.xterm-rows')) elements.push(element.tagName + '.' + name);
+      }
+      const memories = new Set(window.krivkaMemories.map((m) => m.deref()).filter((m) => m));
+      return { elements: elements.join(' '), memories: memories.size };
+    });
+    return { nodes: counters.nodes, listeners: counters.jsEventListeners, heap: heap.usedSize,
+             ...inPage };
+  };
+  const first = await afterAGraph();
+  const seen = [];
+  let last = first;
+  let same = true;
+  let memories = true;
+  for (let restart = 1; restart <= 20; ++restart) {
+    await page.keyboard.press('Enter');
+    await ended(page);
+    await page.keyboard.press('Enter');
+    const now = await afterAGraph();
+    last = now;
+    seen.push(now.nodes + '/' + now.listeners + '/' + now.memories);
+    same = same && now.nodes === first.nodes && now.listeners === first.listeners &&
+           now.elements === first.elements;
+    memories = memories && now.memories === 1 && first.memories === 1;
+  }
+  check(await page.evaluate(() => window.krivkaPage.runs()) === 21, '20 restarts in the page');
+  check(same, 'after each of 20 restarts the page\'s elements, its ' + first.nodes +
+        ' DOM nodes and its ' + first.listeners + ' listeners as the first run found them' +
+        ' (nodes/listeners/memories: ' + seen.join(' ') + ')');
+  check(memories, 'one program\'s memory kept, that of the run in progress');
+  console.log('JS heap after the first run and after 20 restarts: ' +
+              Math.round(first.heap / 1024) + ' and ' + Math.round(last.heap / 1024) + ' KiB');
+}
+
 async function main() {
   const { server, origin } = await serve(folder);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'krivka-chromium-'));
@@ -368,6 +446,7 @@ async function main() {
       if (!request.url().startsWith(origin + '/')) elsewhere.push(request.url());
     });
     const times = await run(page, origin);
+    await restarts(page, origin);
     check(problems.length === 0, 'no console error' +
           (problems.length ? ': ' + problems.join('; ') : ''));
     check(elsewhere.length === 0, 'nothing loaded from outside the folder' +
