@@ -15,7 +15,7 @@ start() { start_command "$krivka"; }
 # The end as expect_end has it, and no row in the program's colours left, the scrollback's
 # included: its text stays in the terminal's own (a line that stays, given as a grep pattern).
 expect_end_without_colour() {
-    wait_for_exit || return
+    wait_for_exit "$2" || return
     expect_no_colour "$2"
     [ -z "${3-}" ] || screen | grep -q -E -- "$3" || fail "$2: no line $3 left"
     expect_end "$1"
@@ -94,9 +94,11 @@ wait_for 'Stopped'
 expect_no_colour "stopped by Ctrl-Z"
 screen | grep -q '^f(x):=sin$' || fail "the prompt line did not stay while stopped"
 keys "fg; echo \$? >${work@Q}/exit" Enter
+# Back: the help text below the prompt, which the stop erased, is drawn again.
+wait_for '^Vzorec v promenne x'
 wait_for '^f\(x\):=sin$'
 keys C-u Enter
-wait_for_exit
+wait_for_exit "the empty line after fg"
 [ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "exit code $(cat "$work/exit") after fg"
 expect_no_colour "the empty line after fg"
 tmux -L "$socket" kill-server 2>/dev/null

@@ -45,7 +45,7 @@ wait_for_exit() {
         [ -s "$work/exit" ] && return 0
         sleep 0.1
     done
-    fail "krivka did not end"
+    fail "krivka did not end${1:+ after $1}"
     return 1
 }
 
