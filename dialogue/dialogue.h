@@ -9,5 +9,6 @@ bool AnswerCommandLine(int argc, const char* const* argv, int& exitCode);
 
 [[noreturn]] void RunDialogue();
 void ShowIntro();
-void ShowHelp();
+// help.txt from row 10 as far as the window has room (fitWindow), or whole where the cursor is.
+void ShowHelp(bool fitWindow);
 void AskZoom();

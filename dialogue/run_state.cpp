@@ -8,6 +8,7 @@ void ResetRunState() {
     screenWidth = 0;
     screenHeight = 0;
     quitRequested = false;
+    dialogueState = DialogueState{};
     // A sweep from 1 to 0 releases the samples and takes none.
     BuildSamples(formula, 1, 0);
     std::memset(formula.text, 0, sizeof formula.text);

@@ -8,6 +8,7 @@
 // the picture encoders reuse from picture to picture, which holds nothing a picture depends on.
 #pragma once
 
+#include "dialogue/dialogue_state.h"
 #include "formula/formula.h"
 #include "platform/console/console_state.h"
 #include "platform/input/keyboard_state.h"

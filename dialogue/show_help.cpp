@@ -64,14 +64,15 @@ std::string OpenHelp(TextFile& help) {
 }  // namespace
 
 // Writes the lines that fit whole from row 10 to the window's last row, so that the screen
-// never scrolls: the last of them gets no line end. Only that many lines are read.
-void ShowHelp() {
+// never scrolls: the last of them gets no line end. Only that many lines are read. Without
+// fitWindow every line, each with its line end.
+void ShowHelp(bool fitWindow) {
     TextFile help;
     const std::string name = OpenHelp(help);
     int columns = 0;
     int rows = 0;
     TextScreenSize(columns, rows);
-    int rowsLeft = rows - firstHelpRow + 1;
+    int rowsLeft = fitWindow ? rows - firstHelpRow + 1 : 1 << 30;
     int ioResult = 0;
     char line[textLineLength + 1];
     while (rowsLeft > 0 && !AtEndOfFile(help, ioResult)) {

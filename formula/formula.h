@@ -34,3 +34,6 @@ void Tokenize(Formula& formula);
 Real EvaluateAt(const Formula& formula, Real x, bool& valid);
 Real IntPower(Real base, int32_t n, bool& valid);
 [[noreturn]] void FailFormula(const char* message);
+// True when some x could bring an evaluation to a ")" without its "(", which ends the program:
+// such a formula may be evaluated only where the sampler already did.
+bool CanEndTheProgram(const Formula& record);

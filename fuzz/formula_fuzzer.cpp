@@ -1,11 +1,16 @@
-// Any byte string through the tokenizer and the evaluator at every sample position of three zooms.
+// Any byte string through the tokenizer and the evaluator at every sample position of three zooms,
+// and through the graph in words at each of them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "formula/formula.h"
 #include "platform/terminal/terminal.h"
+#include "plot/graph_in_words.h"
+#include "plot/plot.h"
 #include "tests/support/null_terminal.h"
 #include "tests/support/program_ended.h"
 
@@ -24,6 +29,31 @@ void EvaluateAcrossTheRange(const Formula& record, int zoom) {
         // Keeps the value alive for the sanitizers without letting it steer anything.
         volatile Real sink = y;
         (void)sink;
+    }
+}
+
+// The description of any formula ends, never ends the program (the sampler would have), and
+// keeps to its twelve lines of ASCII of bounded length.
+void DescribeAt(int16_t atZoom) {
+    zoom = atZoom;
+    try {
+        PlotFormula();
+    } catch (const ProgramEnded& end) {
+        if (end.exitCode != 0) std::abort();
+        return;  // the sampler met the ")" without its "(": no graph to describe
+    }
+    std::vector<std::string> lines;
+    try {
+        lines = DescribeGraph(formula, atZoom, 240);
+    } catch (const ProgramEnded&) {
+        std::abort();  // evaluated where the sampler did not go, and ended the program there
+    }
+    if (lines.empty() || lines.size() > static_cast<size_t>(graphWordsMaxLines)) std::abort();
+    for (const std::string& line : lines) {
+        if (line.empty() || line.size() > 2000) std::abort();
+        for (char c : line) {
+            if (c < ' ' || c > '~') std::abort();
+        }
     }
 }
 
@@ -52,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ProgramEnded& end) {
         if (end.exitCode != 0) std::abort();
     }
+    for (int16_t atZoom : {1, 16, 200}) DescribeAt(atZoom);
     FlushOutput();
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "platform/console/console.h"
 #include "platform/console/key_wait.h"
 #include "platform/screen/graphics.h"
+#include "plot/graph_in_words.h"
 #include "plot/plot.h"
 
 void ShowGraph() {
@@ -13,6 +14,7 @@ void ShowGraph() {
     if (result == 0) {
         DrawAxes();
         DrawCurve(formula);
+        if (GraphInWords()) SetGraphWords(DescribeGraph(formula, zoom, screenHeight / 2));
         PresentGraphIfDue();
         // Shown again at the new size whenever the window changes while we wait.
         while (!KeyPressed()) PresentGraphIfDue();

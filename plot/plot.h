@@ -19,7 +19,13 @@ extern int32_t screenHeight;
 extern bool quitRequested;
 
 void PlotFormula();
+// The range of x that PlotFormula samples at a zoom: 320 pixels either side of the centre.
+void SampledRange(int16_t atZoom, Real& xmin, Real& xmax);
 void BuildSamples(Formula& formula, Real xmin, Real xmax);
+// The step BuildSamples takes from xmin to xmax.
+inline Real SampleStep(Real xmin, Real xmax) {
+    return (xmax - xmin) / 300;
+}
 void DrawCurve(const Formula& formula);
 void DrawSegment(Real x1, Real y1, Real x2, Real y2);
 bool InPlotRange(Real y);

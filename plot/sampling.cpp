@@ -19,7 +19,7 @@ void ReleaseSamples(Formula& record) {
 
 void BuildSamples(Formula& record, Real xmin, Real xmax) {
     ReleaseSamples(record);
-    const Real step = (xmax - xmin) / 300;
+    const Real step = SampleStep(xmin, xmax);
     Sample** tail = &record.samples;
     // Not a counted loop: the sums carry their rounding, and the run ends at the first sum past
     // xmax, which may leave the last value out.
@@ -35,9 +35,14 @@ void BuildSamples(Formula& record, Real xmin, Real xmax) {
     }
 }
 
+void SampledRange(int16_t atZoom, Real& xmin, Real& xmax) {
+    xmax = 320 / static_cast<Real>(atZoom);
+    xmin = -320 / static_cast<Real>(atZoom);
+}
+
 void PlotFormula() {
     Tokenize(formula);
-    const Real xmax = 320 / static_cast<Real>(zoom);
-    const Real xmin = -320 / static_cast<Real>(zoom);
+    Real xmin = 0, xmax = 0;
+    SampledRange(zoom, xmin, xmax);
     BuildSamples(formula, xmin, xmax);
 }

@@ -261,8 +261,8 @@ TEST_P(DisplaySetting, NamesTheDisplayInAnyCaseOrIsReported) {
     ReadDisplaySetting();
     const std::string warning =
         std::string("krivka: KRIVKA_DISPLAY=") + GetParam().value +
-        " is not one of kitty, sixel, braille, ascii, window, auto; choosing by the "
-        "terminal\n";
+        " is not one of kitty, sixel, braille, ascii, describe, window, auto; "
+        "choosing by the terminal\n";
     EXPECT_EQ(terminal.errors, GetParam().warned ? warning : "");
     EXPECT_EQ(terminal.output, "");
     EXPECT_EQ(ChooseDisplay().kind, GetParam().kind);
@@ -273,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, DisplaySetting,
                                          SettingCase{"Sixel", DisplayKind::Sixel, false},
                                          SettingCase{"BRAILLE", DisplayKind::Braille, false},
                                          SettingCase{"Ascii", DisplayKind::Ascii, false},
+                                         SettingCase{"Describe", DisplayKind::Describe, false},
                                          SettingCase{"AUTO", DisplayKind::Sixel, false},
                                          SettingCase{"", DisplayKind::Sixel, false},
                                          SettingCase{"foo", DisplayKind::Sixel, true},

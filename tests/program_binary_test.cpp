@@ -376,15 +376,16 @@ TEST_P(ProgramBinaryArguments, AnswerOrAreRefusedWithoutTheDialogue) {
 INSTANTIATE_TEST_SUITE_P(
     Program, ProgramBinaryArguments,
     testing::Values(
-        ArgumentCase{
-            "help",
-            {"--help"},
-            0,
-            {"Usage: krivka", "z changes the scale", "Enter alone quits",
-             "any\nkey closes the graph", "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|window|auto",
-             "NO_COLOR", "a line z takes the scale from the line after it", "man krivka",
-             "krivka --probe >report.txt"},
-            false},
+        ArgumentCase{"help",
+                     {"--help"},
+                     0,
+                     {"Usage: krivka", "z changes the scale", "Enter alone quits",
+                      "any\nkey closes the graph",
+                      "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|describe|window|auto",
+                      "describe tells each graph", "NO_COLOR",
+                      "a line z takes the scale from the line after it", "man krivka",
+                      "krivka --probe >report.txt"},
+                     false},
         ArgumentCase{
             "short_help", {"-h"}, 0, {"Usage: krivka", "z changes the scale", "man krivka"}, false},
         ArgumentCase{"version", {"--version"}, 0, {"krivka " KRIVKA_VERSION "\n"}, false},
@@ -499,8 +500,8 @@ TEST_P(ProgramBinaryDisplaySetting, IsTakenInAnyCaseOrReportedBeforeTheIntro) {
     EXPECT_EQ(outcome.exitCode, 0);
     const std::string warning =
         std::string("krivka: KRIVKA_DISPLAY=") + GetParam().value +
-        " is not one of kitty, sixel, braille, ascii, window, auto; choosing by "
-        "the terminal\n";
+        " is not one of kitty, sixel, braille, ascii, describe, window, auto; "
+        "choosing by the terminal\n";
     // Standard error and output share the pipe: the warning comes first of all, and again last
     // of all, after the terminal is put back.
     EXPECT_EQ(child.received.rfind(warning, 0) == 0, GetParam().warned) << child.received;

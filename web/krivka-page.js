@@ -3,7 +3,13 @@
 'use strict';
 
 (function () {
+  // ?display=describe tells every graph in words (KRIVKA_DISPLAY=describe), and ?reader=on
+  // (the default with describe) lets a screen reader read the terminal.
+  const query = new URLSearchParams(window.location.search);
+  const display = query.get('display');
+  const reader = query.has('reader') ? query.get('reader') === 'on' : display === 'describe';
   const options = {
+    screenReaderMode: reader,
     // As a terminal's output processing turns the program's line ends into CR LF.
     convertEol: true,
     cursorBlink: true,
@@ -51,6 +57,24 @@
   new ResizeObserver(() => {
     if (fit) fit.fit();
   }).observe(terminalElement);
+
+  // The words are chosen as the program starts: the page is loaded again with them. The screen
+  // reader mode is switched at once.
+  const wordsBox = document.getElementById('words');
+  const readerBox = document.getElementById('reader');
+  wordsBox.checked = display === 'describe';
+  readerBox.checked = reader;
+  wordsBox.addEventListener('change', () => {
+    const next = new URLSearchParams(window.location.search);
+    if (wordsBox.checked) next.set('display', 'describe');
+    else next.delete('display');
+    next.set('reader', readerBox.checked || wordsBox.checked ? 'on' : 'off');
+    window.location.search = next.toString();
+  });
+  readerBox.addEventListener('change', () => {
+    options.screenReaderMode = readerBox.checked;
+    if (term) term.options.screenReaderMode = readerBox.checked;
+  });
 
   const statusLine = document.getElementById('status');
   const againButton = document.getElementById('again');
@@ -120,6 +144,10 @@
         const was = resized;
         resized = false;
         return was;
+      },
+      // What the program asks of its environment: the display the page was loaded with.
+      setting(name) {
+        return name === 'KRIVKA_DISPLAY' && display ? display : null;
       },
     };
   }

@@ -12,6 +12,7 @@
 #include "platform/files/shown_text.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/line_editor.h"
+#include "platform/screen/display_setting.h"
 #include "platform/terminal/escapes.h"
 #include "platform/terminal/terminal.h"
 
@@ -155,7 +156,9 @@ void EchoLineAgain(const LineEditor& editor, PlainView& view) {
 
 bool EditLine(std::string& line, bool withHistory, int maxLength) {
     EnterRawMode();
-    const bool draw = OutputUsesEscapes();
+    // The graph in words is read by a screen reader: the line is echoed as typed, never drawn
+    // again with cursor moves.
+    const bool draw = OutputUsesEscapes() && !WordsDisplayNamed();
     LineEditor editor;
     StartEditing(editor, withHistory ? &history : nullptr, static_cast<size_t>(maxLength));
     LineView view;

@@ -9,7 +9,8 @@
 #include "platform/terminal/passthrough.h"
 #include "platform/terminal/terminal_size.h"
 
-enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty, Window };
+// Describe: the graph in words, on the normal screen in reading order.
+enum class DisplayKind { Plain, Ascii, Braille, Sixel, Kitty, Window, Describe };
 
 // The display and what the terminal told that its pictures need.
 struct ChosenDisplay {

@@ -114,6 +114,7 @@ std::string Picture(const FinishedScreen& screen, const TerminalSize& terminal, 
         case DisplayKind::Ascii:
         case DisplayKind::Plain:
         case DisplayKind::Window:
+        case DisplayKind::Describe:
             break;
     }
     const TextStyle style = StyleOf(display.shown.kind);
@@ -291,6 +292,8 @@ void OpenDisplay(const char* title) {
     display.pane = FindPassage().pane;
     display.presented = false;
     display.kittyShown = false;
+    // The words go to the normal screen after the formula, as a transcript goes on.
+    if (display.chosen.kind == DisplayKind::Describe) return;
     if (display.chosen.kind == DisplayKind::Window) {
         // The terminal stays on its text screen, where the next formula is typed.
         display.title = WindowTitle(title);
@@ -312,6 +315,18 @@ void PresentScreen(const FinishedScreen& screen) {
             return;
         }
         LeaveLostWindow();
+    }
+    if (display.chosen.kind == DisplayKind::Describe) {
+        // Once, in reading order: a resize leaves what was read where it is.
+        if (!display.presented) {
+            for (const std::string& line : screen.words) {
+                WriteOutput(line);
+                WriteOutput(display.interactive ? "\r\n" : "\n");
+            }
+            FlushOutput();
+        }
+        display.presented = true;
+        return;
     }
     if (!display.interactive) {
         if (!display.presented) PresentToStream(screen);
@@ -335,7 +350,7 @@ void CloseDisplay() {
         display.inWindow = false;
         return;
     }
-    if (!display.interactive) return;
+    if (!display.interactive || display.chosen.kind == DisplayKind::Describe) return;
     if (PictureWrapping() != Passthrough::None) {
         WriteOutput(OutsideRestore());
     } else {
@@ -376,4 +391,8 @@ bool StopWithTheWindow() {
     display.presented = false;
     if (!ShowGraphWindow(display.title.c_str())) LeaveLostWindow();
     return true;
+}
+
+bool GraphToldInWords() {
+    return display.chosen.kind == DisplayKind::Describe;
 }

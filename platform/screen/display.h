@@ -21,6 +21,7 @@ struct FinishedScreen {
     const RowSpans& drawn;
     const std::vector<ScreenText>& texts;
     ScreenLayers (*layers)();
+    const std::vector<std::string>& words;  // the graph in words, for the display that tells it
 };
 
 // The display's part of opening the graphics screen: the display chosen and, on a terminal, the
@@ -47,3 +48,5 @@ void GraphFromLostWindow();
 // the program stopped and, once continued, the window shown again. True where it stopped: the
 // graph has to be painted again.
 bool StopWithTheWindow();
+// True while the graph open is told in words.
+bool GraphToldInWords();

@@ -21,11 +21,9 @@ bool Named(const char* value, DisplayKind& kind) {
         const char* text;
         DisplayKind kind;
     };
-    const Name names[] = {{"kitty", DisplayKind::Kitty},
-                          {"sixel", DisplayKind::Sixel},
-                          {"braille", DisplayKind::Braille},
-                          {"ascii", DisplayKind::Ascii},
-                          {"window", DisplayKind::Window}};
+    const Name names[] = {{"kitty", DisplayKind::Kitty},     {"sixel", DisplayKind::Sixel},
+                          {"braille", DisplayKind::Braille}, {"ascii", DisplayKind::Ascii},
+                          {"window", DisplayKind::Window},   {"describe", DisplayKind::Describe}};
     for (const Name& name : names) {
         if (SameWord(value, name.text)) {
             kind = name.kind;
@@ -48,6 +46,11 @@ bool WindowDisplayNamed() {
     return DisplayNamed(kind) && kind == DisplayKind::Window && OpenWindowSystem(whyNot);
 }
 
+bool WordsDisplayNamed() {
+    DisplayKind kind;
+    return DisplayNamed(kind) && kind == DisplayKind::Describe;
+}
+
 void ReadDisplaySetting() {
     const char* value = Environment("KRIVKA_DISPLAY");
     DisplayKind kind;
@@ -56,8 +59,8 @@ void ReadDisplaySetting() {
     std::string whyNot;
     if (!Named(value, kind)) {
         line = std::string("krivka: KRIVKA_DISPLAY=") + value +
-               " is not one of kitty, sixel, braille, ascii, window, auto; choosing by the "
-               "terminal";
+               " is not one of kitty, sixel, braille, ascii, describe, window, auto; "
+               "choosing by the terminal";
     } else if (kind == DisplayKind::Window && !OpenWindowSystem(whyNot)) {
         line = std::string("krivka: KRIVKA_DISPLAY=") + value + ": " + whyNot +
                "; choosing by the terminal";

@@ -8,6 +8,9 @@ bool DisplayNamed(DisplayKind& kind);
 
 // True when KRIVKA_DISPLAY names the window and a window can be opened.
 bool WindowDisplayNamed();
+// True when KRIVKA_DISPLAY names the graph in words: then the whole run is written in reading
+// order, without cursor movement or colour.
+bool WordsDisplayNamed();
 
 // Reads KRIVKA_DISPLAY as the program starts. Says on the standard error stream when it holds a
 // value it does not name, or names the window where none can be opened, and why; the display is

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pictures/font8x8.h"
@@ -114,10 +115,19 @@ void SetGraphTitle(const char* title) {
     graphics.title = title != nullptr ? title : "";
 }
 
+bool GraphInWords() {
+    return graphics.open && !graphics.onMemory && GraphToldInWords();
+}
+
+void SetGraphWords(std::vector<std::string> lines) {
+    graphics.words = std::move(lines);
+}
+
 void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) {
     // The screen is ours, so there are no driver files to look for.
     if (graphics.open) CloseGraph();
     graphics.result = 0;
+    graphics.words.clear();
     surface.texts.clear();
     surface.drawnLines.clear();
     surface.linesBeforeText.clear();
@@ -133,8 +143,8 @@ void InitGraph(int16_t& driver, int16_t& mode, const char* /*driverDirectory*/) 
             return;
         }
     } else {
-        // The window's size is not the terminal's.
-        if (OutputUsesEscapes() && !WindowDisplayNamed()) {
+        // The window's size is not the terminal's, and words need no size.
+        if (OutputUsesEscapes() && !WindowDisplayNamed() && !WordsDisplayNamed()) {
             TerminalSize terminal;
             if (Terminal().GetTerminalSize(terminal) && terminal.columns > 0 && terminal.rows > 0 &&
                 (terminal.columns < smallestGraphColumns || terminal.rows < smallestGraphRows)) {
@@ -233,5 +243,6 @@ const std::vector<ScreenText>& ScreenTexts() {
 
 void PresentGraphIfDue() {
     if (!graphics.open || graphics.onMemory) return;
-    PresentScreen(FinishedScreen{surface.lines, surface.drawn, surface.texts, Layers});
+    PresentScreen(
+        FinishedScreen{surface.lines, surface.drawn, surface.texts, Layers, graphics.words});
 }

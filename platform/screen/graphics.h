@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include <string>
 #include <vector>
 
 #include "platform/pictures/framebuffer.h"
@@ -10,6 +11,11 @@
 
 // What the graphs that follow show, for a display that names them: the window's title.
 void SetGraphTitle(const char* title);
+
+// True while the graph open is shown in words (KRIVKA_DISPLAY=describe): the plot then hands
+// its description to SetGraphWords before the screen is shown.
+bool GraphInWords();
+void SetGraphWords(std::vector<std::string> lines);
 
 // driver 0 asks for detection; both may be written. The result is read with GraphResult.
 void InitGraph(int16_t& driver, int16_t& mode, const char* driverDirectory);

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct GraphicsState {
     bool open = false;
     int16_t result = 0;
-    std::string title;  // what the graphs are of (SetGraphTitle)
+    std::string title;               // what the graphs are of (SetGraphTitle)
+    std::vector<std::string> words;  // the graph open in words (SetGraphWords)
     int memoryWidth = 0;
     int memoryHeight = 0;
     bool onMemory = false;

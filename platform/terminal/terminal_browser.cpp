@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/terminal/signal_keys.h"
@@ -36,14 +38,39 @@ EM_JS(void, ConsoleSize, (int* size), {
 EM_JS(int, ConsoleTakeResize, (), {
     return Module.krivkaConsole.takeResize() ? 1 : 0;
 });
+
+// The page's setting of that name (KRIVKA_DISPLAY), at most capacity - 1 bytes and a NUL in
+// buffer; its length, or -1 where the page has none.
+EM_JS(int, ConsoleSetting, (const char* name, char* buffer, int capacity), {
+    let key = String();
+    for (let at = name; HEAPU8[at] !== 0; ++at) key += String.fromCharCode(HEAPU8[at]);
+    const value = Module.krivkaConsole.setting ? Module.krivkaConsole.setting(key) : null;
+    if (value === null || value === undefined) return -1;
+    const bytes = new TextEncoder().encode(String(value));
+    const length = Math.min(bytes.length, capacity - 1);
+    HEAPU8.set(bytes.subarray(0, length), buffer);
+    HEAPU8[buffer + length] = 0;
+    return length;
+});
 // clang-format on
 
 class BrowserTerminal : public TerminalBackend {
   public:
     bool InputIsTerminal() override { return true; }
     bool OutputIsTerminal() override { return true; }
-    // The page has no environment.
-    const char* Environment(const char*) override { return nullptr; }
+    // The page's settings stand for the environment; each is asked once, and its text stays.
+    const char* Environment(const char* name) override {
+        auto known = settings.find(name);
+        if (known == settings.end()) {
+            char value[256];
+            const int length = ConsoleSetting(name, value, sizeof value);
+            known = settings
+                        .emplace(name, length < 0 ? std::optional<std::string>{}
+                                                  : std::optional<std::string>{value})
+                        .first;
+        }
+        return known->second ? known->second->c_str() : nullptr;
+    }
 
     // xterm.js is an xterm that takes UTF-8 and replies while the user types; the page has no
     // job control.
@@ -114,6 +141,7 @@ class BrowserTerminal : public TerminalBackend {
 
   private:
     int endSignal = 0;
+    std::map<std::string, std::optional<std::string>> settings;
 };
 
 BrowserTerminal browserTerminal;

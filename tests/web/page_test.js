@@ -4,7 +4,9 @@
 // the page: the intro, the prompt, the graphs as Sixel pictures equal to what GRAPH_PIXELS (the
 // native build's drawing of a graph) draws, the keys back, the zoom, the end and the new start,
 // Ctrl-C, Ctrl-\, Ctrl-Z, paste and a resize, then 20 restarts, after each of which the page is
-// as the first run found it. The graph of sin(x) in the page is saved as SCREENSHOT.
+// as the first run found it; then the page with the graph in words and the screen reader mode,
+// as Chromium's accessibility tree gives it to a screen reader. The graph of sin(x) in the page
+// is saved as SCREENSHOT, its words beside it (-words.png).
 'use strict';
 
 const { spawn, execFileSync } = require('child_process');
@@ -421,6 +423,62 @@ async function restarts(page, origin) {
               Math.round(first.heap / 1024) + ' and ' + Math.round(last.heap / 1024) + ' KiB');
 }
 
+// Every name in the accessibility tree, a line each.
+function namesOf(node, names = []) {
+  if (!node) return names;
+  if (node.name) names.push(node.name);
+  for (const child of node.children || []) namesOf(child, names);
+  return names;
+}
+
+// The page loaded with ?display=describe: the graph told in words on the normal screen, and in
+// the accessibility tree once the screen reader mode is on; the controls switch both.
+async function runInWords(page, origin) {
+  await page.goto(origin + '/?display=describe', { waitUntil: 'load' });
+  await waitForScreen(page, atPrompt, 'the prompt of the page in words');
+  check(await page.$eval('#words', (box) => box.checked), 'the words control shows the choice');
+  check(await page.evaluate(() => window.krivkaPage.term.options.screenReaderMode) === true,
+        'the screen reader mode on with the words');
+  await typeLine(page, 'sin(x)');
+  const zeros = 'Nuly (13): od x = -18.85 do 18.85 po 3.14.';
+  const told = await waitForScreen(page, (s) => s.text.includes(zeros), 'the words of sin(x)');
+  check(told.kind === 'normal', 'the words on the normal screen');
+  check(told.text.includes('Okno: x od -20.00 do 20.00, y od -15.00 do 15.00.'),
+        'the window named first');
+  // xterm.js fills its accessibility tree a moment after it draws.
+  let names = [];
+  for (const start = Date.now(); Date.now() - start < waitMs;) {
+    names = namesOf(await page.accessibility.snapshot({ interestingOnly: false }));
+    if (names.some((name) => name.includes(zeros))) break;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  check(names.some((name) => name.includes(zeros)),
+        'the accessibility tree holds the words: ' + zeros);
+  check(names.some((name) => name.includes('Maxima (6): od x = -17.28 do 14.14 po 6.28')),
+        'and the maxima');
+  // Switched off from the page, the terminal leaves the tree.
+  await page.click('#reader');
+  check(await page.evaluate(() => window.krivkaPage.term.options.screenReaderMode) === false,
+        'the control switches the screen reader mode off');
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  const after = namesOf(await page.accessibility.snapshot({ interestingOnly: false }));
+  check(!after.some((name) => name.includes(zeros)), 'without it the words leave the tree');
+  await page.click('#reader');
+  // The key closes the graph; the next prompt follows without the help again.
+  await page.evaluate(() => window.krivkaPage.term.focus());
+  await page.keyboard.press('Space');
+  const next = await waitForScreen(page, (s) => s.text.lastIndexOf(prompt) > s.text.indexOf(zeros),
+                                   'the prompt after the words');
+  check(next.text.split(helpText.split('\n')[0].trim()).length <= 2,
+        'the help not written again after the graph');
+  await page.keyboard.press('Enter');
+  await ended(page);
+  // Unticked, the page is loaded again with its pictures.
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#words')]);
+  check(!(await page.$eval('#words', (box) => box.checked)), 'the words control unticked');
+  check(!new URL(page.url()).searchParams.has('display'), 'and the page without the words');
+}
+
 async function main() {
   const { server, origin } = await serve(folder);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'krivka-chromium-'));
@@ -447,6 +505,7 @@ async function main() {
     });
     const times = await run(page, origin);
     await restarts(page, origin);
+    await runInWords(page, origin);
     check(problems.length === 0, 'no console error' +
           (problems.length ? ': ' + problems.join('; ') : ''));
     check(elsewhere.length === 0, 'nothing loaded from outside the folder' +
