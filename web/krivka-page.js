@@ -147,7 +147,7 @@
       },
       // What the program asks of its environment: the display the page was loaded with.
       setting(name) {
-        return name === 'KRIVKA_DISPLAY' && display ? display : null;
+        return name === 'KRIVKA_DISPLAY' && display === 'describe' ? display : null;
       },
     };
   }

@@ -443,6 +443,7 @@ async function runInWords(page, origin) {
   const zeros = 'Nuly (13): od x = -18.85 do 18.85 po 3.14.';
   const told = await waitForScreen(page, (s) => s.text.includes(zeros), 'the words of sin(x)');
   check(told.kind === 'normal', 'the words on the normal screen');
+  await page.screenshot({ path: screenshot.replace(/\.png$/, '') + '-words.png' });
   check(told.text.includes('Okno: x od -20.00 do 20.00, y od -15.00 do 15.00.'),
         'the window named first');
   // xterm.js fills its accessibility tree a moment after it draws.
