@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Usage: krivka", "z changes the scale", "Enter alone quits",
                       "any\nkey closes the graph",
                       "KRIVKA_DISPLAY=kitty|sixel|braille|ascii|describe|window|auto",
-                      "describe tells each graph", "NO_COLOR",
+                      "describe tells each\ngraph in a few lines of words", "NO_COLOR",
                       "a line z takes the scale from the line after it", "man krivka",
                       "krivka --probe >report.txt"},
                      false},
