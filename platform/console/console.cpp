@@ -43,7 +43,9 @@ void KeepTextScreenForTheEnd(std::string_view editedLine = {}) {
 // Writes to the text screen, and keeps what was written for drawing the screen again.
 void Show(std::string_view bytes) {
     WriteOutput(bytes);
-    if (!OutputUsesEscapes()) return;
+    // The graph in words leaves its text where it was read, in the terminal's own colours:
+    // nothing is kept to be drawn again.
+    if (!OutputUsesEscapes() || WordsDisplayNamed()) return;
     screenSoFar.append(bytes);
     KeepTextScreenForTheEnd();
     if (consoleState.drawScreen == nullptr) return;
