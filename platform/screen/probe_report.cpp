@@ -30,6 +30,8 @@ const char* DisplayName(DisplayKind kind) {
             return "kitty";
         case DisplayKind::Window:
             return "window";
+        case DisplayKind::Describe:
+            return "describe";
     }
     return "";
 }
