@@ -88,6 +88,23 @@ std::vector<Rows> TheRows() {
         all.push_back(sparse);
     }
     {
+        // A short string found twice back by its hash, the last copy ending the picture: the
+        // search must stop at the end of the picture once the first place found reaches it.
+        std::mt19937 random(5);
+        std::vector<uint8_t> string(6), other(70);
+        for (uint8_t& byte : string) byte = static_cast<uint8_t>(random() | 1);
+        for (uint8_t& byte : other) byte = static_cast<uint8_t>(random() | 1);
+        Rows rows{"a copy that ends the picture", 0, 1, {}};
+        for (int copy = 0; copy < 3; ++copy) {
+            rows.bytes.insert(rows.bytes.end(), string.begin(), string.end());
+            if (copy < 2)
+                rows.bytes.insert(rows.bytes.end(), other.begin() + 40 * copy,
+                                  other.begin() + 40 + 30 * copy);
+        }
+        rows.rowBytes = rows.bytes.size();
+        all.push_back(rows);
+    }
+    {
         // Rows longer than the window: the row above is out of reach.
         Rows rows = BlackRows("wide", 40000, 3);
         for (int y = 0; y < rows.rowCount; ++y) rows.bytes[y * rows.rowBytes + 20000] = 9;

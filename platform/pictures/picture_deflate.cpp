@@ -147,6 +147,8 @@ class Parse {
         int32_t place = head_[HashOf(value)];
         for (int step = 0; step < chainSteps && place >= 0;
              ++step, place = previous_[place % deflateWindow]) {
+            // A match as long as it may be ends the search: past it there are no bytes to look at.
+            if (length == limit) break;
             const size_t found = static_cast<size_t>(place);
             if (found < offset) break;
             const size_t back = at + offset - found;
