@@ -6,7 +6,6 @@ krivka=$1
 source_dir=$2
 command -v tmux >/dev/null || { echo "needs Debian's package tmux"; exit 77; }
 
-socket_name=krivka-e2e
 wait_tenths=100
 source "$(dirname "$0")/../support/tmux_session.sh"
 
@@ -83,7 +82,7 @@ expect_end_without_colour 131 "Ctrl-\\"
 # 6. Ctrl-Z in an interactive shell, which has job control: while stopped, no row keeps the
 # program's colours and the prompt line stands; fg brings it back.
 rm -f "$work/exit"
-tmux -L "$socket" -f /dev/null new-session -d -s krivka -x 80 -y 25 \
+new_session -x 80 -y 25 \
     env LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i
 keys "cd ${source_dir@Q} && ${krivka@Q}" Enter
 wait_for '^f\(x\):=$'
@@ -101,12 +100,12 @@ keys C-u Enter
 wait_for_exit "the empty line after fg"
 [ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "exit code $(cat "$work/exit") after fg"
 expect_no_colour "the empty line after fg"
-tmux -L "$socket" kill-server 2>/dev/null
+tmux -S "$socket" kill-server 2>/dev/null
 
 # 5. krivka --probe in a pane, its report into a file: tmux and what it said, the probe of tmux's
 # own device attributes and its reply, the display and why; the pane shows nothing of it.
 rm -f "$work/exit"
-tmux -L "$socket" -f /dev/null new-session -d -s krivka -x 80 -y 25 \
+new_session -x 80 -y 25 \
     env LC_ALL=C.UTF-8 sh -c "'$krivka' --probe >'$work/report.txt'; echo \$? >'$work/exit'; sleep 60"
 if wait_for_exit; then
     [ "$(cat "$work/exit")" = 0 ] || fail "krivka --probe ended with $(cat "$work/exit")"
@@ -123,6 +122,6 @@ if wait_for_exit; then
         fail "tmux's device attributes: $report"
     [ -z "$(screen | tr -d ' \n')" ] || fail "the pane shows something of the probe"
 fi
-tmux -L "$socket" kill-server 2>/dev/null
+tmux -S "$socket" kill-server 2>/dev/null
 
 finish "tmux end-to-end"

@@ -1,7 +1,6 @@
 # Sourced by the scripts that run krivka in a real terminal, a tmux pane of 80x25: the session,
 # its screen, the keys, the waits and the check that the program left the terminal as it found
 # it. The script sets first:
-#   socket_name   the tmux server's name, made unique by the process id
 #   source_dir    the folder the program runs in (help.txt)
 #   wait_tenths   how long wait_for and wait_for_exit wait, in tenths of a second
 #   modes_settle  (optional) 1 where another process gives the terminal's modes back a moment
@@ -11,17 +10,28 @@
 # and calls finish at the end.
 
 work=$(mktemp -d)
-socket="$socket_name-$$"
 failures=0
 cleanup() {
-    tmux -L "$socket" kill-server 2>/dev/null
+    for server in "$work"/tmux-*; do
+        [ -S "$server" ] && tmux -S "$server" kill-server 2>/dev/null
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-screen() { tmux -L "$socket" capture-pane -p -t krivka 2>/dev/null; }
-pane() { tmux -L "$socket" display -p -t krivka "$1" 2>/dev/null; }
-keys() { tmux -L "$socket" send-keys -t krivka "$@"; }
+# Each session has a server of its own, its socket in $work: a server told to end goes on
+# accepting clients for a moment, and a session started on its socket then would end with it.
+sessions=0
+socket=""
+new_session() {
+    sessions=$((sessions + 1))
+    socket="$work/tmux-$sessions"
+    tmux -S "$socket" -f /dev/null new-session -d -s krivka "$@"
+}
+
+screen() { tmux -S "$socket" capture-pane -p -t krivka 2>/dev/null; }
+pane() { tmux -S "$socket" display -p -t krivka "$1" 2>/dev/null; }
+keys() { tmux -S "$socket" send-keys -t krivka "$@"; }
 
 fail() {
     echo "FAIL: $*"
@@ -73,8 +83,7 @@ stty -g >"$work/stty.after"
 mv "$work/exit.tmp" "$work/exit"
 sleep 60
 SCRIPT
-    tmux -L "$socket" -f /dev/null new-session -d -s krivka -x "${pane_columns:-80}" -y 25 \
-        env LC_ALL=C.UTF-8 bash "$work/run.sh"
+    new_session -x "${pane_columns:-80}" -y 25 env LC_ALL=C.UTF-8 bash "$work/run.sh"
     wait_for '^f\(x\):=$'
 }
 
@@ -95,14 +104,14 @@ expect_end() {
     cmp -s "$work/stty.before" "$work/stty.after" || fail "stty changed"
     [ "$(pane '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
     [ "$(pane '#{cursor_flag}')" = 1 ] || fail "cursor hidden"
-    tmux -L "$socket" kill-server 2>/dev/null
+    tmux -S "$socket" kill-server 2>/dev/null
 }
 
 # No row the program wrote keeps a colour, text or background, in the pane or its scrollback:
 # capture-pane -e shows none but the resets to the terminal's own. What to say with the failure.
 expect_no_colour() {
     local colours
-    colours=$(tmux -L "$socket" capture-pane -e -p -S - -t krivka 2>/dev/null |
+    colours=$(tmux -S "$socket" capture-pane -e -p -S - -t krivka 2>/dev/null |
         grep -o $'\e\[[0-9;]*m' | grep -v -E $'^\e\\[(0|39|49|39;49|)m$' | sort -u | cat -v)
     [ -z "$colours" ] || fail "$1: colours left in the pane: $colours"
 }

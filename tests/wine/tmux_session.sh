@@ -13,7 +13,6 @@ command -v tmux >/dev/null || { echo "needs Debian's package tmux"; exit 77; }
 "$here/with_wine.sh" "$prefix" cmd /c exit 0 >/dev/null 2>&1
 [ $? -eq 77 ] && { echo "needs Debian's package wine64"; exit 77; }
 
-socket_name=krivka-wine-e2e
 # Wine starts slowly.
 wait_tenths=200
 modes_settle=1
@@ -71,6 +70,6 @@ if wait_for_exit; then
     [ "$before" = "$after" ] || fail "'$after' after krivka, '$before' before"
     cmp -s "$work/stty.before" "$work/stty.after" || fail "stty changed"
 fi
-tmux -L "$socket" kill-server 2>/dev/null
+tmux -S "$socket" kill-server 2>/dev/null
 
 finish "tmux end-to-end under wine"
