@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,14 @@ bool Usable() {
     return shown.window != nullptr && !WindowIsLost();
 }
 
+// Makes calls into SDL and says whether the window can still be used. Where the connection was
+// lost inside them, the loss is recorded with its reason before any caller hears of it: a caller
+// that went by CallX11's answer alone would give the graph to the terminal with no reason known.
+bool Reach(const std::function<void()>& calls) {
+    CallX11(calls);
+    return Usable();
+}
+
 // The palette's colours as the surface's pixels take them.
 struct SurfaceColors {
     const SDL_PixelFormat* format = nullptr;
@@ -275,21 +284,20 @@ bool MakeWindowSystem(std::string& whyNot) {
 bool ShowGraphWindow(const char* title) {
     if (!Usable()) return false;
     SdlCalls& sdl = shown.sdl;
-    CallX11([&] {
+    return Reach([&] {
         sdl.SetWindowTitle(shown.window, title);
         sdl.PumpEvents();
         sdl.FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         sdl.ShowWindow(shown.window);
         sdl.RaiseWindow(shown.window);
     });
-    return Usable();
 }
 
 bool PaintGraphWindow(const ScreenLayers& screen) {
     if (!Usable()) return false;
     SdlCalls& sdl = shown.sdl;
     SDL_Surface* surface = nullptr;
-    if (!CallX11([&] { surface = sdl.GetWindowSurface(shown.window); }) || !Usable()) return false;
+    if (!Reach([&] { surface = sdl.GetWindowSurface(shown.window); })) return false;
     if (surface == nullptr || surface->format->BytesPerPixel < 1 ||
         surface->format->BytesPerPixel > 4)
         return true;  // nothing to draw on now; the next change of size asks again
@@ -298,19 +306,17 @@ bool PaintGraphWindow(const ScreenLayers& screen) {
                                                std::min(surface->h, pictureMaxSide));
     const Framebuffer& picture = ScreenAtSize(screen, size);
     Draw(surface, picture, (surface->w - picture.width) / 2, (surface->h - picture.height) / 2);
-    CallX11([&] { sdl.UpdateWindowSurface(shown.window); });
-    return Usable();
+    return Reach([&] { sdl.UpdateWindowSurface(shown.window); });
 }
 
 void HideGraphWindow() {
     if (!Usable()) return;
     SdlCalls& sdl = shown.sdl;
-    CallX11([&] {
+    Reach([&] {
         sdl.HideWindow(shown.window);
         sdl.PumpEvents();
         sdl.FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     });
-    Usable();
 }
 
 namespace {
@@ -356,13 +362,13 @@ WindowEvent NextWindowEvent(int timeoutMs) {
     if (!Usable()) return shown.window != nullptr ? WindowEvent::Lost : WindowEvent::Nothing;
     SdlCalls& sdl = shown.sdl;
     WindowEvent result = WindowEvent::Nothing;
-    CallX11([&] {
+    const bool usable = Reach([&] {
         SDL_Event event;
         const int got =
             timeoutMs > 0 ? sdl.WaitEventTimeout(&event, timeoutMs) : sdl.PollEvent(&event);
         result = LookAtEvents(event, got);
     });
-    return Usable() ? result : WindowEvent::Lost;
+    return usable ? result : WindowEvent::Lost;
 }
 
 void UseWindowLibraryForTests(const char* name) {

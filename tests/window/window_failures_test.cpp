@@ -111,6 +111,9 @@ class WindowFailures : public testing::Test {
         EXPECT_EQ(after.c_iflag, program.startModes.c_iflag);
         EXPECT_EQ(Occurrences(program.received, line), 2) << program.received;
         EXPECT_GT(program.received.rfind(line), program.received.rfind("\x1b[?25h"));
+        // Every loss said gives its reason.
+        EXPECT_EQ(program.received.find("the window is lost: ;"), std::string::npos)
+            << program.received;
     }
 
     XvfbServer server;
