@@ -237,6 +237,7 @@ class TmuxSession : public testing::Test {
             inShell = true;
         }
         ASSERT_TRUE(WaitForPane("f(x):="));
+        ASSERT_TRUE(AwaitAllWrittenOutside());
         titleBefore = Title();
         optionsBefore = Options();
     }
@@ -325,6 +326,38 @@ class TmuxSession : public testing::Test {
             Pump(50);
         }
         return received.find(text, from) != std::string::npos;
+    }
+
+    // Whether all tmux had for the terminal outside has reached it, the probes it passed on
+    // among it: tmux draws the pane before its client has written out what came with it, and
+    // writes in order, so a message shown now in the status line comes after all of that.
+    bool AwaitAllWrittenOutside() {
+        if (inScreen) return true;
+        const std::string mark = "krivka-test-mark-" + std::to_string(++marks);
+        const size_t from = received.size();
+        Output({tmux, "-S", socket, "display-message", "-d", "1", mark});
+        return AwaitReceived(mark, from);
+    }
+
+    // Whether the pane's terminal has come to the size tmux gives the pane, which tmux may set
+    // a moment after a change of the window's layout.
+    bool AwaitPaneTerminalSize(const std::string& target) {
+        for (long long end = NowMs() + giveUpMs; NowMs() < end; Pump(50)) {
+            const std::string place = Output({tmux, "-S", socket, "display-message", "-p", "-t",
+                                              target, "#{pane_width}x#{pane_height} #{pane_tty}"});
+            const size_t space = place.find(' ');
+            if (space == std::string::npos) continue;
+            std::string tty = place.substr(space + 1);
+            while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+            const int fd = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+            winsize size{};
+            const bool known = fd >= 0 && ioctl(fd, TIOCGWINSZ, &size) == 0;
+            if (fd >= 0) close(fd);
+            if (known && place.substr(0, space) ==
+                             std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row))
+                return true;
+        }
+        return false;
     }
 
     void Type(const std::string& keys) {
@@ -425,6 +458,7 @@ class TmuxSession : public testing::Test {
     size_t answeredUpTo = 0;
     std::string titleBefore;
     std::string optionsBefore;
+    int marks = 0;
 };
 
 std::string Problem(const Framebuffer& shown, const Framebuffer& screen) {
@@ -865,8 +899,8 @@ TEST_P(MovedPane, GetsThePictureAtItsNewPlace) {
     }
     // The keys typed outside go to the program's pane.
     Output({tmux, "-S", socket, "select-pane", "-t", program});
-    Pump(300);
     ASSERT_EQ(Target(), program);
+    ASSERT_TRUE(AwaitPaneTerminalSize(program));
     before = received.size();
     Type("sin(x)\r");
     ExpectPictureOverThePane(before);
