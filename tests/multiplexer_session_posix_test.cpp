@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -80,8 +81,10 @@ bool InCi() {
 const char* const queries[] = {"\x1b[c",   "\x1b[>c",      "\x1b[>q",    "\x1b[5n",
                                "\x1b[16t", "\x1b[?2;4;0S", "\x1b_Gi=31", "\x1b[6n"};
 
-// Runs a program with these arguments and gives its standard output.
-std::string Output(const std::vector<std::string>& arguments) {
+// Runs a program with these arguments and gives its standard output; while it runs, whileWaiting
+// is called every 10 ms where given.
+std::string Output(const std::vector<std::string>& arguments,
+                   const std::function<void()>& whileWaiting = nullptr) {
     int out[2];
     if (pipe(out) != 0) return "";
     const pid_t child = fork();
@@ -99,9 +102,16 @@ std::string Output(const std::vector<std::string>& arguments) {
     close(out[1]);
     std::string text;
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+    for (;;) {
+        pollfd in{out[0], POLLIN, 0};
+        if (whileWaiting && poll(&in, 1, 10) == 0) {
+            whileWaiting();
+            continue;
+        }
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
         text.append(buffer, static_cast<size_t>(n));
+    }
     close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -129,7 +139,7 @@ class TmuxSession : public testing::Test {
     }
 
     void TearDown() override {
-        if (!socket.empty()) Output({tmux, "-S", socket, "kill-server"});
+        if (!socket.empty()) Run({tmux, "-S", socket, "kill-server"});
         if (outer >= 0) close(outer);
         if (client > 0) {
             kill(client, SIGKILL);
@@ -242,8 +252,14 @@ class TmuxSession : public testing::Test {
         optionsBefore = Options();
     }
 
+    // A tmux or screen command, while which the terminal outside answers what reaches it, as a
+    // terminal does at once: the program waits a bounded time for the answers to its probes.
+    std::string Run(const std::vector<std::string>& arguments) {
+        return Output(arguments, [this] { Pump(1); });
+    }
+
     std::string Title() {
-        if (inScreen) return Output({"screen", "-S", "krivka", "-Q", "title"});
+        if (inScreen) return Run({"screen", "-S", "krivka", "-Q", "title"});
         return Pane("#{pane_title}");
     }
 
@@ -335,7 +351,7 @@ class TmuxSession : public testing::Test {
         if (inScreen) return true;
         const std::string mark = "krivka-test-mark-" + std::to_string(++marks);
         const size_t from = received.size();
-        Output({tmux, "-S", socket, "display-message", "-d", "1", mark});
+        Run({tmux, "-S", socket, "display-message", "-d", "1", mark});
         return AwaitReceived(mark, from);
     }
 
@@ -343,8 +359,8 @@ class TmuxSession : public testing::Test {
     // a moment after a change of the window's layout.
     bool AwaitPaneTerminalSize(const std::string& target) {
         for (long long end = NowMs() + giveUpMs; NowMs() < end; Pump(50)) {
-            const std::string place = Output({tmux, "-S", socket, "display-message", "-p", "-t",
-                                              target, "#{pane_width}x#{pane_height} #{pane_tty}"});
+            const std::string place = Run({tmux, "-S", socket, "display-message", "-p", "-t",
+                                           target, "#{pane_width}x#{pane_height} #{pane_tty}"});
             const size_t space = place.find(' ');
             if (space == std::string::npos) continue;
             std::string tty = place.substr(space + 1);
@@ -366,30 +382,30 @@ class TmuxSession : public testing::Test {
 
     std::string Pane(const std::string& format) {
         std::string text =
-            Output({tmux, "-S", socket, "display-message", "-p", "-t", Target(), format});
+            Run({tmux, "-S", socket, "display-message", "-p", "-t", Target(), format});
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     }
 
     // The program's pane: the last one made.
     std::string Target() {
-        std::string panes = Output({tmux, "-S", socket, "list-panes", "-F", "#{pane_id}"});
+        std::string panes = Run({tmux, "-S", socket, "list-panes", "-F", "#{pane_id}"});
         while (!panes.empty() && panes.back() == '\n') panes.pop_back();
         return panes.substr(panes.rfind('\n') + 1);
     }
 
     std::string Options() {
         if (inScreen) return "";
-        return Output({tmux, "-S", socket, "show-options", "-g"}) +
-               Output({tmux, "-S", socket, "show-options", "-p", "-t", Target()}) +
-               Output({tmux, "-S", socket, "show-options", "-s"}) +
-               Output({tmux, "-S", socket, "show-window-options"});
+        return Run({tmux, "-S", socket, "show-options", "-g"}) +
+               Run({tmux, "-S", socket, "show-options", "-p", "-t", Target()}) +
+               Run({tmux, "-S", socket, "show-options", "-s"}) +
+               Run({tmux, "-S", socket, "show-window-options"});
     }
 
     // What the pane shows; in screen what reached the terminal outside since from.
     std::string PaneText(size_t from = 0) {
         if (inScreen) return received.substr(std::min(from, received.size()));
-        return Output({tmux, "-S", socket, "capture-pane", "-p", "-t", Target()});
+        return Run({tmux, "-S", socket, "capture-pane", "-p", "-t", Target()});
     }
 
     bool WaitForPane(const std::string& text, size_t from = 0) {
@@ -597,7 +613,7 @@ TEST_F(TmuxSession, PassthroughSwitchedOnMeanwhileIsNotAskedFor) {
     Start(Outer::Kitty, false);
     Type("sin(x)\r");
     ASSERT_TRUE(WaitForPane("\xe2\xa0"));
-    Output({tmux, "-S", socket, "set", "-g", "allow-passthrough", "on"});
+    Run({tmux, "-S", socket, "set", "-g", "allow-passthrough", "on"});
     Type(" \r");
     EXPECT_EQ(ExitCode(), 0);
     EXPECT_EQ(Errors(), "");
@@ -884,21 +900,19 @@ TEST_P(MovedPane, GetsThePictureAtItsNewPlace) {
     ASSERT_TRUE(WaitForPane("f(x):="));
     switch (c.change) {
         case PaneChange::MovedRight:
-            Output(
-                {tmux, "-S", socket, "split-window", "-hb", "-l", "30", "-t", program, "sleep 60"});
+            Run({tmux, "-S", socket, "split-window", "-hb", "-l", "30", "-t", program, "sleep 60"});
             break;
         case PaneChange::Zoomed:
-            Output({tmux, "-S", socket, "resize-pane", "-Z", "-t", program});
+            Run({tmux, "-S", socket, "resize-pane", "-Z", "-t", program});
             break;
         case PaneChange::NeighbourClosed: {
-            const std::string panes =
-                Output({tmux, "-S", socket, "list-panes", "-F", "#{pane_id}"});
-            Output({tmux, "-S", socket, "kill-pane", "-t", panes.substr(0, panes.find('\n'))});
+            const std::string panes = Run({tmux, "-S", socket, "list-panes", "-F", "#{pane_id}"});
+            Run({tmux, "-S", socket, "kill-pane", "-t", panes.substr(0, panes.find('\n'))});
             break;
         }
     }
     // The keys typed outside go to the program's pane.
-    Output({tmux, "-S", socket, "select-pane", "-t", program});
+    Run({tmux, "-S", socket, "select-pane", "-t", program});
     ASSERT_EQ(Target(), program);
     ASSERT_TRUE(AwaitPaneTerminalSize(program));
     before = received.size();
@@ -964,7 +978,7 @@ TEST_P(ScreenRegions, GiveBrailleInsteadOfAPictureOverTheOthers) {
     std::vector<std::string> command = {
         "env", "SCREENDIR=" + folder + "/screens", "screen", "-S", "krivka", "-X", "split"};
     if (std::string(GetParam()) == "split -v") command.push_back("-v");
-    Output(command);
+    Run(command);
     Pump(500);
     const size_t before = received.size();
     Type("sin(x)\r");
