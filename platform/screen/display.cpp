@@ -68,6 +68,7 @@ std::string ThroughMultiplexer(std::string picture) {
     return Wrapped(passthrough, picture);
 }
 
+#ifdef KRIVKA_KITTY
 // The id of the next kitty picture written to a file. The pictures of one file, and as a rule
 // those of files written apart, differ, so that each stays where a terminal shows it: the
 // first is numbered from the clock, the others follow it.
@@ -77,6 +78,7 @@ uint32_t NextFileImageId() {
     }
     return ++display.fileImageId;
 }
+#endif
 
 // The screen as this run's display shows it on the terminal, or, for a terminal of no size (a
 // stream), once at the screen's own size. escapeString tells that the picture is an escape

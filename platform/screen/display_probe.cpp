@@ -161,7 +161,7 @@ void SendProbes() {
     std::vector<ProbeSent>& sent = probe.log.sent;
     sent.clear();
     probe.log.unasked.clear();
-    const auto note = [&sent](ProbeReplyKind kind, std::string_view bytes, bool wrapped) {
+    const auto note = [&](ProbeReplyKind kind, std::string_view bytes, bool wrapped) {
         sent.push_back(ProbeSent{ProbeName(kind), std::string(bytes), wrapped, -1, ""});
     };
     if (passage.multiplexer == Multiplexer::None) {
