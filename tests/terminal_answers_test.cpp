@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/screen/display_choice.h"
+#include "platform/screen/display_setting.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/terminal_queries.h"
 
@@ -70,26 +71,6 @@ std::vector<AnswerSet> AllSets() {
     return sets;
 }
 
-const char* DisplayName(DisplayKind kind) {
-    switch (kind) {
-        case DisplayKind::Plain:
-            return "plain";
-        case DisplayKind::Ascii:
-            return "ascii";
-        case DisplayKind::Braille:
-            return "braille";
-        case DisplayKind::Sixel:
-            return "sixel";
-        case DisplayKind::Kitty:
-            return "kitty";
-        case DisplayKind::Window:
-            return "window";
-        case DisplayKind::Describe:
-            return "describe";
-    }
-    return "?";
-}
-
 // The answers to the queries in what krivka wrote, in the order it wrote them.
 std::string AnswersTo(const std::string& written, const AnswerSet& set) {
     std::string answers;
@@ -122,7 +103,7 @@ TEST_P(RecordedAnswers, ChooseTheDisplayTheTerminalShows) {
     };
     ScriptedTerminalScope scope(terminal);
     const ChosenDisplay chosen = ChooseDisplay();
-    EXPECT_EQ(DisplayName(chosen.kind), set.display) << set.file;
+    EXPECT_EQ(DisplayWord(chosen.kind), set.display) << set.file;
     // Every terminal answers the device attributes, which end the wait at once.
     EXPECT_LT(terminal.clock, 1000);
     // What it said of its cells and of the largest Sixel picture is kept.

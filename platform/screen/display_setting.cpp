@@ -16,14 +16,15 @@ bool SameWord(const char* value, const char* word) {
     return *value == *word;
 }
 
+struct Name {
+    const char* text;
+    DisplayKind kind;
+};
+const Name names[] = {{"kitty", DisplayKind::Kitty},     {"sixel", DisplayKind::Sixel},
+                      {"braille", DisplayKind::Braille}, {"ascii", DisplayKind::Ascii},
+                      {"window", DisplayKind::Window},   {"describe", DisplayKind::Describe}};
+
 bool Named(const char* value, DisplayKind& kind) {
-    struct Name {
-        const char* text;
-        DisplayKind kind;
-    };
-    const Name names[] = {{"kitty", DisplayKind::Kitty},     {"sixel", DisplayKind::Sixel},
-                          {"braille", DisplayKind::Braille}, {"ascii", DisplayKind::Ascii},
-                          {"window", DisplayKind::Window},   {"describe", DisplayKind::Describe}};
     for (const Name& name : names) {
         if (SameWord(value, name.text)) {
             kind = name.kind;
@@ -34,6 +35,13 @@ bool Named(const char* value, DisplayKind& kind) {
 }
 
 }  // namespace
+
+const char* DisplayWord(DisplayKind kind) {
+    for (const Name& name : names) {
+        if (name.kind == kind) return name.text;
+    }
+    return "plain";
+}
 
 bool DisplayNamed(DisplayKind& kind) {
     const char* value = Environment("KRIVKA_DISPLAY");

@@ -6,6 +6,10 @@
 // True, with the display, when KRIVKA_DISPLAY names one (in any case), the window included.
 bool DisplayNamed(DisplayKind& kind);
 
+// The word by which KRIVKA_DISPLAY names the display; "plain" for plain text, which it does not
+// name.
+const char* DisplayWord(DisplayKind kind);
+
 // True when KRIVKA_DISPLAY names the window and a window can be opened.
 bool WindowDisplayNamed();
 // True when KRIVKA_DISPLAY names the graph in words: then the whole run is written in reading

@@ -16,26 +16,6 @@ namespace {
 
 const DisplayChoice& choice = displayChoice;
 
-const char* DisplayName(DisplayKind kind) {
-    switch (kind) {
-        case DisplayKind::Plain:
-            return "plain text";
-        case DisplayKind::Ascii:
-            return "ascii";
-        case DisplayKind::Braille:
-            return "braille";
-        case DisplayKind::Sixel:
-            return "sixel";
-        case DisplayKind::Kitty:
-            return "kitty";
-        case DisplayKind::Window:
-            return "window";
-        case DisplayKind::Describe:
-            return "describe";
-    }
-    return "";
-}
-
 const char* MultiplexerName(Multiplexer multiplexer) {
     switch (multiplexer) {
         case Multiplexer::None:
@@ -160,7 +140,9 @@ int ProbeReport(std::vector<std::string>& lines) {
     AddTerminal(lines);
     AddMultiplexer(lines);
     AddProbes(lines);
-    lines.push_back(std::string("display: ") + DisplayName(chosen.kind) + ", as " + choice.why);
+    lines.push_back(std::string("display: ") +
+                    (chosen.kind == DisplayKind::Plain ? "plain text" : DisplayWord(chosen.kind)) +
+                    ", as " + choice.why);
     lines.push_back("cell: " + std::to_string(cell.width) + "x" + std::to_string(cell.height) +
                     " pixels; largest Sixel picture: " + std::to_string(chosen.sixelLimit) +
                     " pixels a side");
