@@ -140,6 +140,10 @@ class TmuxSession : public testing::Test {
 
     void TearDown() override {
         if (!socket.empty()) Run({tmux, "-S", socket, "kill-server"});
+        // screen's session lives on in a daemon of its own once its client is gone.
+        if (inScreen && !folder.empty())
+            Run({"env", "SCREENDIR=" + folder + "/screens", "screen", "-S", "krivka", "-X",
+                 "quit"});
         if (outer >= 0) close(outer);
         if (client > 0) {
             kill(client, SIGKILL);
