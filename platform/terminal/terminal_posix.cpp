@@ -163,6 +163,20 @@ void OnContinue(int) {
     errno = savedErrno;
 }
 
+void OnStopSignal(int signal);
+
+// Puts the terminal back and stops; once continued, the stop's handler is back in place with the
+// signal blocked, so that it cannot come again before the caller has taken the terminal back.
+void StopUntilContinued(int signal) {
+    PutTerminalBack();
+    RaiseAsDefault(signal);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_BLOCK, &only, nullptr);
+    SetHandler(signal, OnStopSignal);
+}
+
 void OnStopSignal(int signal) {
     const int savedErrno = errno;
     // The program takes the window away first, and stops in TakeStop's caller; a second stop
@@ -172,15 +186,9 @@ void OnStopSignal(int signal) {
         return;
     }
     stopNoted = 0;
-    PutTerminalBack();
-    RaiseAsDefault(signal);
     // Here after the continue, whose handler has run already, or at once where the system does
     // not stop the program (its process group is orphaned): then the terminal is taken back now.
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    sigprocmask(SIG_BLOCK, &only, nullptr);
-    SetHandler(signal, OnStopSignal);
+    StopUntilContinued(signal);
     if (suspended) TakeTerminalAgain();
     errno = savedErrno;
 }
@@ -328,14 +336,10 @@ class PosixTerminal : public TerminalBackend {
     }
 
     void Stop(int signal) override {
-        PutTerminalBack();
-        RaiseAsDefault(signal);
-        // Continued: the handler back in place before the signal may come again.
+        StopUntilContinued(signal);
         sigset_t only;
         sigemptyset(&only);
         sigaddset(&only, signal);
-        sigprocmask(SIG_BLOCK, &only, nullptr);
-        SetHandler(signal, OnStopSignal);
         sigprocmask(SIG_UNBLOCK, &only, nullptr);
         if (suspended) TakeTerminalAgain();
     }
